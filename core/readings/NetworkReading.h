@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+struct NetworkReading {
+    std::string interface; // the primary interface; empty when offline
+    std::string localIP;   // its numeric IPv4 address; empty when it has none
+    double downPerSec = 0;
+    double upPerSec = 0;
+    uint64_t totalIn = 0;  // the interface's 32-bit byte counters, widened: they wrap at 4 GiB
+    uint64_t totalOut = 0;
+
+    bool online() const { return !interface.empty(); }
+
+    bool operator==(const NetworkReading&) const = default;
+};
+
+} // namespace orvane
