@@ -1,0 +1,40 @@
+#include "app/text/TextChoices.h"
+
+#include <QLocale>
+
+namespace orvane {
+
+namespace {
+
+std::function<TextChoices()>& choicesSource()
+{
+    static std::function<TextChoices()> source;
+    return source;
+}
+
+std::function<QStringList()>& languagesSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+
+} // namespace
+
+void setTextChoicesSource(std::function<TextChoices()> source) { choicesSource() = std::move(source); }
+
+TextChoices currentTextChoices()
+{
+    const auto& source = choicesSource();
+    return source ? source() : TextChoices{};
+}
+
+void setPreferredLanguagesSource(std::function<QStringList()> source) { languagesSource() = std::move(source); }
+
+QStringList preferredLanguages()
+{
+    const auto& source = languagesSource();
+    // The system locale's list follows LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
+    return source ? source() : QLocale::system().uiLanguages();
+}
+
+} // namespace orvane
