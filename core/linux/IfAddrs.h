@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/linux/SysRoot.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::sys {
+
+// One entry of the interface-address list, shaped like a getifaddrs entry.
+struct IfAddr {
+    enum class Family { inet, inet6, packet, other };
+
+    // The 32-bit byte counters of a link entry's statistics; they wrap at 4 GiB.
+    struct LinkCounters {
+        uint32_t rxBytes = 0;
+        uint32_t txBytes = 0;
+        bool operator==(const LinkCounters&) const = default;
+    };
+
+    std::string name;
+    Family family = Family::other;
+    uint32_t ipv4 = 0;                    // inet entries: the address in network byte order
+    std::optional<LinkCounters> counters; // packet entries that carry statistics
+
+    bool operator==(const IfAddr&) const = default;
+};
+
+// The machine's interface addresses; nothing when the list cannot be read.
+class IfAddrs {
+public:
+    virtual ~IfAddrs() = default;
+    virtual std::optional<std::vector<IfAddr>> list() const = 0;
+};
+
+// getifaddrs itself.
+class SystemIfAddrs final : public IfAddrs {
+public:
+    std::optional<std::vector<IfAddr>> list() const override;
+};
+
+// The list recorded in a fixture tree's ifaddrs.tsv; a tree without that file has no interfaces.
+class FixtureIfAddrs final : public IfAddrs {
+public:
+    explicit FixtureIfAddrs(SysRoot root) : root_(std::move(root)) {}
+    std::optional<std::vector<IfAddr>> list() const override;
+
+private:
+    SysRoot root_;
+};
+
+// Tab-separated lines "name inet ADDRESS", "name inet6 ADDRESS" or "name packet RX TX", in
+// the order getifaddrs lists them; '#' starts a comment. Malformed lines are skipped.
+std::vector<IfAddr> parseIfAddrsTable(std::string_view text);
+
+// The live list for the root "/", the fixture's list for any other root.
+std::unique_ptr<IfAddrs> makeIfAddrs(const SysRoot& root);
+
+// The numeric text of an IPv4 address (network byte order); nothing when it cannot be converted.
+std::optional<std::string> numericHost(uint32_t ipv4);
+
+} // namespace orvane::sys

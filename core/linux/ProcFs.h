@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/linux/SysRoot.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvane::sys {
+
+// A process's processor times (nanoseconds) and physical footprint (bytes).
+struct ResourceUsage {
+    uint64_t userTime = 0;
+    uint64_t systemTime = 0;
+    uint64_t physFootprint = 0;
+};
+
+// The process table as the process sampler asks it.
+class ProcessTable {
+public:
+    virtual ~ProcessTable() = default;
+    // With an empty buffer: how many processes there are. Otherwise fills the buffer with
+    // process ids and returns how many it wrote.
+    virtual int listAllPids(std::span<int32_t> buffer) const = 0;
+    // Nothing when the process is gone or cannot be read.
+    virtual std::optional<ResourceUsage> pidRusage(int32_t pid) const = 0;
+    // The executable's full path; nothing when it cannot be read.
+    virtual std::optional<std::string> pidPath(int32_t pid) const = 0;
+    // The process's short name; empty when it cannot be read.
+    virtual std::string name(int32_t pid) const = 0;
+};
+
+// The fields of /proc/<pid>/stat that the sampler uses.
+struct ProcStat {
+    uint32_t flags = 0;
+    uint64_t utime = 0; // clock ticks
+    uint64_t stime = 0;
+};
+
+struct ProcStatm {
+    uint64_t resident = 0; // pages
+    uint64_t shared = 0;
+};
+
+// Parses the fields after the last ')', since the name before it may hold anything.
+std::optional<ProcStat> parseProcStat(std::string_view text);
+std::optional<ProcStatm> parseProcStatm(std::string_view text);
+bool isKernelThread(const ProcStat& stat);
+
+// The target of /proc/<pid>/exe without the " (deleted)" mark of a replaced binary.
+std::string exePathOf(std::string_view linkTarget);
+
+// The short name from comm (with its newline); when comm is cut at 15 characters and
+// argv[0] of cmdline names the same program, the full name from argv[0].
+std::string shortNameOf(std::string_view comm, std::string_view cmdline);
+
+// Names are untrusted bytes: invalid UTF-8 becomes U+FFFD, control characters are dropped.
+std::string sanitizedName(std::string_view bytes);
+
+// The process table of /proc under a root.
+class ProcFs final : public ProcessTable {
+public:
+    explicit ProcFs(SysRoot root);
+
+    int listAllPids(std::span<int32_t> buffer) const override;
+    std::optional<ResourceUsage> pidRusage(int32_t pid) const override;
+    std::optional<std::string> pidPath(int32_t pid) const override;
+    std::string name(int32_t pid) const override;
+
+private:
+    std::string pidFile(int32_t pid, std::string_view file) const;
+
+    SysRoot root_;
+    uint64_t nsPerTick_;
+    uint64_t pageSize_;
+};
+
+} // namespace orvane::sys

@@ -1,0 +1,91 @@
+#include "core/linux/Route.h"
+
+#include "core/linux/ReadFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace orvane::sys {
+
+namespace {
+
+constexpr uint32_t kRouteUp = 0x1; // RTF_UP
+
+std::vector<std::string_view> fieldsOf(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const size_t start = line.find_first_not_of(" \t", pos);
+        if (start == std::string_view::npos)
+            break;
+        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        fields.push_back(line.substr(start, end - start));
+        pos = end;
+    }
+    return fields;
+}
+
+std::optional<uint32_t> number(std::string_view text, int base)
+{
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+struct DefaultRoute {
+    std::string_view iface;
+    uint32_t metric;
+};
+
+// Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT.
+std::optional<DefaultRoute> defaultRouteOf(std::string_view line)
+{
+    const auto fields = fieldsOf(line);
+    if (fields.size() < 8)
+        return std::nullopt;
+    const auto destination = number(fields[1], 16);
+    const auto flags = number(fields[3], 16);
+    const auto metric = number(fields[6], 10);
+    const auto mask = number(fields[7], 16);
+    if (!destination || !flags || !metric || !mask)
+        return std::nullopt;
+    if (*destination != 0 || *mask != 0 || (*flags & kRouteUp) == 0)
+        return std::nullopt;
+    return DefaultRoute{fields[0], *metric};
+}
+
+} // namespace
+
+std::optional<std::string> parsePrimaryInterface(std::string_view routeTable)
+{
+    std::optional<DefaultRoute> best;
+    size_t pos = 0;
+    while (pos < routeTable.size()) {
+        size_t end = routeTable.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = routeTable.size();
+        const auto route = defaultRouteOf(routeTable.substr(pos, end - pos));
+        if (route && (!best || route->metric < best->metric))
+            best = route;
+        pos = end + 1;
+    }
+    if (!best)
+        return std::nullopt;
+    return std::string(best->iface);
+}
+
+std::optional<std::string> Route::primaryInterface() const
+{
+    const auto table = readFile(root_.at("/proc/net/route"));
+    if (!table)
+        return std::nullopt;
+    return parsePrimaryInterface(*table);
+}
+
+} // namespace orvane::sys

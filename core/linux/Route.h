@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/linux/SysRoot.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvane::sys {
+
+// The interface of the IPv4 default route with the lowest metric, from the text of
+// /proc/net/route (which shows the main routing table); ties go to the first row.
+std::optional<std::string> parsePrimaryInterface(std::string_view routeTable);
+
+// Reads the primary IPv4 interface of the machine under a root, anew on every call.
+class Route {
+public:
+    explicit Route(SysRoot root) : root_(std::move(root)) {}
+
+    std::optional<std::string> primaryInterface() const;
+
+private:
+    SysRoot root_;
+};
+
+} // namespace orvane::sys
