@@ -1,0 +1,127 @@
+#include "core/linux/DiskStats.h"
+
+#include "core/linux/ReadFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+#include <system_error>
+
+namespace orvane::sys {
+
+namespace {
+
+constexpr uint64_t sectorBytes = 512;
+
+bool parseCount(const std::string& text, uint64_t& out)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool isDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::vector<DiskCounters> parseDiskStats(std::string_view text)
+{
+    std::vector<DiskCounters> disks;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string field; fields >> field;)
+            parts.push_back(field);
+        // major minor name reads merged sectors ms writes merged sectors ...
+        DiskCounters disk;
+        if (parts.size() < 14 || !parseCount(parts[5], disk.sectorsRead) || !parseCount(parts[9], disk.sectorsWritten))
+            continue;
+        disk.name = parts[2];
+        disks.push_back(std::move(disk));
+    }
+    return disks;
+}
+
+std::string multipathHead(std::string_view pathNode)
+{
+    // nvme<subsystem>c<controller>n<namespace>
+    const auto c = pathNode.find('c', 4);
+    const auto n = pathNode.find('n', 4);
+    if (pathNode.substr(0, 4) != "nvme" || c == std::string_view::npos || n == std::string_view::npos || n < c
+        || !isDigits(pathNode.substr(4, c - 4)) || !isDigits(pathNode.substr(c + 1, n - c - 1))
+        || !isDigits(pathNode.substr(n + 1)))
+        return std::string(pathNode);
+    return std::string(pathNode.substr(0, c)) + std::string(pathNode.substr(n));
+}
+
+std::vector<DiskBytes> physicalDiskBytes(const std::vector<DiskCounters>& counters,
+                                         const std::map<std::string, DiskRole>& roles)
+{
+    std::vector<DiskBytes> own;
+    std::map<std::string, DiskBytes> viaPaths;
+    for (const auto& disk : counters) {
+        const auto role = roles.find(disk.name);
+        if (role == roles.end())
+            continue;
+        const uint64_t read = disk.sectorsRead * sectorBytes;
+        const uint64_t written = disk.sectorsWritten * sectorBytes;
+        if (role->second == DiskRole::Whole) {
+            own.push_back(DiskBytes{disk.name, read, written});
+            continue;
+        }
+        auto& sum = viaPaths[multipathHead(disk.name)];
+        sum.name = multipathHead(disk.name);
+        sum.read += read;
+        sum.written += written;
+    }
+
+    std::vector<DiskBytes> disks;
+    for (auto disk : own) {
+        const auto paths = viaPaths.find(disk.name);
+        if (paths != viaPaths.end()) {
+            disk.read = std::max(disk.read, paths->second.read);
+            disk.written = std::max(disk.written, paths->second.written);
+            viaPaths.erase(paths);
+        }
+        disks.push_back(disk);
+    }
+    for (const auto& [name, sum] : viaPaths)
+        disks.push_back(sum);
+    return disks;
+}
+
+DiskStats::DiskStats(SysRoot root) : root_(std::move(root)) {}
+
+std::optional<std::vector<DiskBytes>> DiskStats::physicalDisks() const
+{
+    const auto text = readFile(root_.at("/proc/diskstats"));
+    if (!text)
+        return std::nullopt;
+    const auto counters = parseDiskStats(*text);
+    std::map<std::string, DiskRole> roles;
+    for (const auto& disk : counters)
+        if (const auto role = roleOf(disk.name))
+            roles[disk.name] = *role;
+    return physicalDiskBytes(counters, roles);
+}
+
+std::optional<DiskRole> DiskStats::roleOf(const std::string& name) const
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return std::nullopt;
+    const auto dir = root_.at("/sys/block/" + name);
+    std::error_code error;
+    // A whole disk has a device link; partitions are not in /sys/block, and loop, zram,
+    // dm and md devices have no device behind them.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(dir / "device", error)))
+        return std::nullopt;
+    if (readLine(dir / "hidden").value_or("0") == "1")
+        return DiskRole::MultipathNode;
+    return DiskRole::Whole;
+}
+
+} // namespace orvane::sys

@@ -1,0 +1,246 @@
+#include "core/linux/MountInfo.h"
+
+#include "core/linux/ReadFile.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+namespace orvane::sys {
+
+namespace {
+
+bool isOctal(char c) { return c >= '0' && c <= '7'; }
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const size_t start = line.find_first_not_of(" \t", pos);
+        if (start == std::string_view::npos)
+            break;
+        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        fields.push_back(line.substr(start, end - start));
+        pos = end;
+    }
+    return fields;
+}
+
+// Filesystems that live on a local block device. Network filesystems are left out on
+// purpose: a dead server makes statvfs block the sampler.
+bool isLocalDiskFilesystem(std::string_view type)
+{
+    static constexpr std::array<std::string_view, 20> types = {
+        "ext2", "ext3",  "ext4", "xfs",   "btrfs",   "bcachefs", "f2fs", "jfs",     "reiserfs", "nilfs2",
+        "zfs",  "vfat",  "exfat", "ntfs", "ntfs3",   "fuseblk",  "hfs",  "hfsplus", "udf",      "iso9660"};
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+bool isAtOrUnder(std::string_view path, std::string_view dir)
+{
+    return path == dir || (path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/');
+}
+
+bool isSystemTree(std::string_view mountPoint)
+{
+    static constexpr std::array<std::string_view, 8> trees = {"/proc", "/sys",  "/dev",  "/boot",
+                                                              "/efi",  "/snap", "/var/lib", "/run"};
+    for (auto tree : trees) {
+        if (tree == "/run" && mountPoint.substr(0, 11) == "/run/media/")
+            continue;
+        if (isAtOrUnder(mountPoint, tree))
+            return true;
+    }
+    return false;
+}
+
+bool hasDotComponent(std::string_view mountPoint) { return mountPoint.find("/.") != std::string_view::npos; }
+
+bool isListable(const MountEntry& entry, const std::set<std::string>& hidden)
+{
+    if (entry.mountPoint == "/")
+        return true;
+    return isLocalDiskFilesystem(entry.fsType) && !isSystemTree(entry.mountPoint) && !hasDotComponent(entry.mountPoint)
+        && !hidden.contains(entry.mountPoint);
+}
+
+bool hasOption(std::string_view options, std::string_view wanted)
+{
+    size_t pos = 0;
+    while (pos <= options.size()) {
+        const size_t end = std::min(options.find(',', pos), options.size());
+        if (options.substr(pos, end - pos) == wanted)
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string unescapeMountPath(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && isOctal(text[i + 1]) && isOctal(text[i + 2])
+            && isOctal(text[i + 3])) {
+            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string decodeUdevLabel(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hexValue(name[i + 2]) >= 0
+            && hexValue(name[i + 3]) >= 0) {
+            out += static_cast<char>(hexValue(name[i + 2]) * 16 + hexValue(name[i + 3]));
+            i += 3;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
+std::vector<MountEntry> parseMountInfo(std::string_view text)
+{
+    std::vector<MountEntry> entries;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto fields = splitFields(line);
+        // id parent major:minor root mount-point options [optional...] - fstype source super-options
+        if (fields.size() < 9)
+            continue;
+        const auto separator = std::find(fields.begin() + 6, fields.end(), std::string_view("-"));
+        if (separator == fields.end() || fields.end() - separator < 3)
+            continue;
+        entries.push_back(MountEntry{std::string(fields[2]), unescapeMountPath(fields[4]), std::string(separator[1]),
+                                     unescapeMountPath(separator[2])});
+    }
+    return entries;
+}
+
+std::set<std::string> parseFstabHiddenMountPoints(std::string_view text)
+{
+    std::set<std::string> hidden;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto fields = splitFields(line);
+        if (fields.size() < 4 || fields[0].front() == '#')
+            continue;
+        if (hasOption(fields[3], "x-gvfs-hide"))
+            hidden.insert(unescapeMountPath(fields[1]));
+    }
+    return hidden;
+}
+
+std::vector<MountEntry> selectVolumeMounts(const std::vector<MountEntry>& entries,
+                                           const std::set<std::string>& hiddenMountPoints)
+{
+    // A later mount on the same point shadows the earlier one.
+    std::map<std::string, size_t> lastAt;
+    for (size_t i = 0; i < entries.size(); ++i)
+        lastAt[entries[i].mountPoint] = i;
+
+    std::vector<MountEntry> visible;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (lastAt[entries[i].mountPoint] == i && isListable(entries[i], hiddenMountPoints))
+            visible.push_back(entries[i]);
+
+    // Bind mounts and btrfs subvolumes repeat a device: keep "/" if it is one of them,
+    // else the first.
+    std::optional<std::string> rootDevice;
+    for (const auto& entry : visible)
+        if (entry.mountPoint == "/")
+            rootDevice = entry.device;
+
+    std::vector<MountEntry> selected;
+    std::set<std::string> seen;
+    for (const auto& entry : visible) {
+        if (entry.mountPoint == "/")
+            selected.push_back(entry);
+        else if (entry.device != rootDevice && seen.insert(entry.device).second)
+            selected.push_back(entry);
+    }
+    return selected;
+}
+
+MountInfo::MountInfo(SysRoot root) : root_(std::move(root)) {}
+
+std::optional<std::vector<MountedVolume>> MountInfo::volumes() const
+{
+    const auto text = readFile(root_.at("/proc/self/mountinfo"));
+    if (!text)
+        return std::nullopt;
+    const auto hidden = parseFstabHiddenMountPoints(readFile(root_.at("/etc/fstab")).value_or(""));
+    const auto labels = labelsByDevice();
+
+    std::vector<MountedVolume> volumes;
+    for (const auto& entry : selectVolumeMounts(parseMountInfo(*text), hidden)) {
+        MountedVolume volume{entry.mountPoint, std::nullopt};
+        if (!entry.source.empty() && entry.source.front() == '/') {
+            const auto found = labels.find(resolveInRoot(entry.source));
+            if (found != labels.end())
+                volume.label = found->second;
+        }
+        volumes.push_back(std::move(volume));
+    }
+    return volumes;
+}
+
+std::map<std::string, std::string> MountInfo::labelsByDevice() const
+{
+    std::map<std::string, std::string> labels;
+    std::error_code error;
+    std::filesystem::directory_iterator links(root_.at("/dev/disk/by-label"), error);
+    if (error)
+        return labels;
+    for (const auto& link : links) {
+        const std::string name = link.path().filename().string();
+        labels.emplace(resolveInRoot("/dev/disk/by-label/" + name), decodeUdevLabel(name));
+    }
+    return labels;
+}
+
+std::string MountInfo::resolveInRoot(const std::string& abs) const
+{
+    std::filesystem::path current = std::filesystem::path(abs).lexically_normal();
+    // Bounded, so a link loop cannot hang the sampler.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        const auto inRoot = root_.at(current.string());
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(inRoot, error)))
+            break;
+        const auto target = std::filesystem::read_symlink(inRoot, error);
+        if (error)
+            break;
+        current = (target.is_absolute() ? target : current.parent_path() / target).lexically_normal();
+    }
+    return current.string();
+}
+
+} // namespace orvane::sys
