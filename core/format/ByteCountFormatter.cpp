@@ -1,0 +1,70 @@
+#include "core/format/ByteCountFormatter.h"
+
+#include <array>
+#include <string_view>
+
+namespace orvane {
+
+namespace {
+
+struct Unit {
+    std::string_view word;
+    uint64_t size;    // bytes in one unit
+    int fractionDigits;
+};
+
+constexpr std::array<Unit, 7> units{{
+    {"bytes", 1, 0},
+    {"KB", 1'000, 0},
+    {"MB", 1'000'000, 1},
+    {"GB", 1'000'000'000, 2},
+    {"TB", 1'000'000'000'000, 2},
+    {"PB", 1'000'000'000'000'000, 2},
+    {"EB", 1'000'000'000'000'000'000, 2},
+}};
+
+constexpr uint64_t powerOfTen(int exponent)
+{
+    uint64_t value = 1;
+    while (exponent-- > 0)
+        value *= 10;
+    return value;
+}
+
+// The magnitude in `unit`, in steps of 10^-fractionDigits, rounded half up.
+uint64_t scaled(uint64_t magnitude, const Unit& unit)
+{
+    const uint64_t step = unit.size / powerOfTen(unit.fractionDigits);
+    return magnitude / step + (magnitude % step >= (step + 1) / 2 ? 1 : 0);
+}
+
+std::string numberText(uint64_t value, int fractionDigits)
+{
+    const uint64_t base = powerOfTen(fractionDigits);
+    std::string text = std::to_string(value / base);
+    std::string fraction = std::to_string(value % base);
+    fraction.insert(0, static_cast<size_t>(fractionDigits) - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        text += "." + fraction;
+    return text;
+}
+
+} // namespace
+
+std::string formatByteCount(int64_t bytes)
+{
+    const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+    size_t index = 0;
+    while (index + 1 < units.size() && magnitude >= units[index + 1].size)
+        ++index;
+    uint64_t value = scaled(magnitude, units[index]);
+    if (index + 1 < units.size() && value >= 1000 * powerOfTen(units[index].fractionDigits)) {
+        ++index;
+        value = scaled(magnitude, units[index]);
+    }
+    return (bytes < 0 ? "-" : "") + numberText(value, units[index].fractionDigits) + " " + std::string(units[index].word);
+}
+
+} // namespace orvane

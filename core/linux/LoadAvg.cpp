@@ -1,0 +1,30 @@
+#include "core/linux/LoadAvg.h"
+
+#include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
+
+namespace orvane::sys {
+
+int parseLoadAvg(std::string_view text, double loads[], int count)
+{
+    int filled = 0;
+    for (std::string_view word : Words(text)) {
+        if (filled >= count)
+            break;
+        const auto value = parseDouble(word);
+        if (!value)
+            break;
+        loads[filled++] = *value;
+    }
+    return filled;
+}
+
+int LoadAvg::getloadavg(double loads[], int count) const
+{
+    const auto text = readFile(root_.at("/proc/loadavg"));
+    if (!text)
+        return -1;
+    return parseLoadAvg(*text, loads, count);
+}
+
+} // namespace orvane::sys

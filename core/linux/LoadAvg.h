@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/linux/SysRoot.h"
+#include "core/sampling/SystemInfo.h"
+
+#include <string_view>
+
+namespace orvane::sys {
+
+// Fills up to `count` of the leading load averages of /proc/loadavg text; returns how many.
+int parseLoadAvg(std::string_view text, double loads[], int count);
+
+// getloadavg over /proc/loadavg (the file glibc reads too), so that the root applies.
+class LoadAvg final : public LoadAvgPort {
+public:
+    explicit LoadAvg(SysRoot root) : root_(std::move(root)) {}
+    // -1 when the file cannot be read.
+    int getloadavg(double loads[], int count) const override;
+
+private:
+    SysRoot root_;
+};
+
+} // namespace orvane::sys

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace orvane::sys {
+
+// Small helpers for the text of procfs and sysfs files: no allocation, no locale.
+
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The first blank-separated word and what follows it.
+constexpr std::pair<std::string_view, std::string_view> splitFirstWord(std::string_view line)
+{
+    line = trim(line);
+    size_t end = 0;
+    while (end < line.size() && !isBlank(line[end]))
+        ++end;
+    return {line.substr(0, end), line.substr(end)};
+}
+
+// The whole text as a decimal number; nothing when anything else is in it.
+inline std::optional<uint64_t> parseUnsigned(std::string_view text)
+{
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+inline std::optional<int64_t> parseSigned(std::string_view text)
+{
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+inline std::optional<double> parseDouble(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Iterates the pieces of a text cut at `separator`s (lines) or at runs of blanks (words).
+template <bool Words>
+class Pieces {
+public:
+    explicit Pieces(std::string_view text) : text_(text) {}
+
+    class iterator {
+    public:
+        iterator(std::string_view rest, bool done) : rest_(rest), done_(done) { advance(); }
+        std::string_view operator*() const { return current_; }
+        iterator& operator++()
+        {
+            advance();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return finished_ == other.finished_; }
+
+    private:
+        void advance()
+        {
+            if (Words) {
+                while (!rest_.empty() && isBlank(rest_.front()))
+                    rest_.remove_prefix(1);
+            }
+            if (done_ || rest_.empty()) {
+                finished_ = true;
+                return;
+            }
+            size_t end = 0;
+            while (end < rest_.size() && (Words ? !isBlank(rest_[end]) : rest_[end] != '\n'))
+                ++end;
+            current_ = rest_.substr(0, end);
+            rest_.remove_prefix(end < rest_.size() ? end + 1 : end);
+        }
+
+        std::string_view rest_;
+        std::string_view current_;
+        bool done_;
+        bool finished_ = false;
+    };
+
+    iterator begin() const { return iterator(text_, false); }
+    iterator end() const { return iterator({}, true); }
+
+private:
+    std::string_view text_;
+};
+
+using Lines = Pieces<false>;
+using Words = Pieces<true>;
+
+} // namespace orvane::sys
