@@ -1,0 +1,131 @@
+#include "app/text/Formatters.h"
+
+#include "app/text/Localization.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+const QString missingValue = QStringLiteral("—");
+
+// Halves away from zero; values llround cannot hold are not written as numbers at all.
+std::optional<long long> roundedWhole(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
+        return std::nullopt;
+    return std::llround(value);
+}
+
+QString wholeText(double value)
+{
+    const auto rounded = roundedWhole(value);
+    return rounded ? QString::number(*rounded) : missingValue;
+}
+
+// One decimal with a point, as the C locale writes it, whatever locale the process runs in.
+QString oneDecimalText(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+QString percentWithSuffix(double fraction, const QString& suffix)
+{
+    const auto rounded = roundedWhole(fraction * 100);
+    return rounded ? QString::number(*rounded) + suffix : missingValue;
+}
+
+using UnitRow = std::array<const char*, 4>;
+
+constexpr UnitRow bytesEnglish{"B/s", "KB/s", "MB/s", "GB/s"};
+constexpr UnitRow bytesRussian{"Б/с", "КБ/с", "МБ/с", "ГБ/с"};
+constexpr UnitRow bitsEnglish{"b/s", "Kb/s", "Mb/s", "Gb/s"};
+constexpr UnitRow bitsRussian{"бит/с", "Кбит/с", "Мбит/с", "Гбит/с"};
+constexpr UnitRow compactBytes{"B", "K", "M", "G"};
+constexpr UnitRow compactBits{"b", "K", "M", "G"};
+
+const UnitRow& unitRow(bool compact, RateStyle style)
+{
+    if (compact)
+        return style.bits ? compactBits : compactBytes;
+    if (style.bits)
+        return style.russian ? bitsRussian : bitsEnglish;
+    return style.russian ? bytesRussian : bytesEnglish;
+}
+
+} // namespace
+
+QString percent(double fraction) { return percentWithSuffix(fraction, QStringLiteral(" %")); }
+
+QString percentCompact(double fraction) { return percentWithSuffix(fraction, QStringLiteral("%")); }
+
+QString rateText(bool compact, double bytesPerSecond, RateStyle style)
+{
+    double value = style.bits ? bytesPerSecond * 8 : bytesPerSecond;
+    if (!std::isfinite(value))
+        return missingValue;
+    int step = 0;
+    while (value >= 1000 && step < 3) {
+        value /= 1000;
+        ++step;
+    }
+    QString number = (value < 10 && step > 0) ? oneDecimalText(value) : wholeText(value);
+    if (style.russian)
+        number.replace(u'.', u',');
+    const QString unit = QString::fromUtf8(unitRow(compact, style)[step]);
+    return compact ? number + unit : number + u' ' + unit;
+}
+
+QString rateText(bool compact, double bytesPerSecond)
+{
+    const bool bits = currentTextChoices().bits;
+    return rateText(compact, bytesPerSecond, {.bits = bits, .russian = isRussian()});
+}
+
+QString temperatureText(std::optional<double> celsius, bool fahrenheit)
+{
+    if (!celsius)
+        return missingValue;
+    const auto rounded = roundedWhole(fahrenheit ? *celsius * 9 / 5 + 32 : *celsius);
+    if (!rounded)
+        return missingValue;
+    return QString::number(*rounded) + (fahrenheit ? QStringLiteral(" °F") : QStringLiteral(" °C"));
+}
+
+QString temperatureText(std::optional<double> celsius)
+{
+    return temperatureText(celsius, currentTextChoices().tempF);
+}
+
+QString durationText(int64_t minutes)
+{
+    const auto part = [](const char* key, int64_t amount) { return loc(QString::fromLatin1(key), {QString::number(amount)}); };
+    if (minutes < 60)
+        return part("min", minutes);
+    if (minutes < 1440)
+        return part("h", minutes / 60) + u' ' + part("min", minutes % 60);
+    return part("d", minutes / 1440) + u' ' + part("h", minutes / 60 % 24);
+}
+
+QString pressureText(MemoryPressure pressure)
+{
+    switch (pressure) {
+    case MemoryPressure::warning: return loc(QStringLiteral("v.pressure.warning"));
+    case MemoryPressure::critical: return loc(QStringLiteral("v.pressure.critical"));
+    case MemoryPressure::normal: break;
+    }
+    return loc(QStringLiteral("v.pressure.normal"));
+}
+
+QString title(HealthAction action)
+{
+    const std::string_view name = rawValue(action);
+    return loc(QStringLiteral("a.") + QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+} // namespace orvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/health/HealthAction.h"
+#include "core/readings/MemoryReading.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace orvane {
+
+// The rounded percentage of a fraction with " %" after it: 0.5 → "50 %".
+QString percent(double fraction);
+// The same without the space, for the status bar: 0.5 → "50%".
+QString percentCompact(double fraction);
+
+// How a rate is written: in bits or bytes, in Russian or English units.
+struct RateStyle {
+    bool bits = false;
+    bool russian = false;
+};
+
+// A rate in steps of 1000 up to giga: "1.5 KB/s", "1,5 КБ/с", or compact "1.5K".
+QString rateText(bool compact, double bytesPerSecond, RateStyle style);
+// The same in the user's unit and interface language.
+QString rateText(bool compact, double bytesPerSecond);
+
+// A temperature rounded to whole degrees, "37 °C" or "98 °F"; "—" when there is none.
+QString temperatureText(std::optional<double> celsius, bool fahrenheit);
+// The same in the user's scale.
+QString temperatureText(std::optional<double> celsius);
+
+// Minutes below an hour, hours and minutes below a day, days and hours from a day on.
+QString durationText(int64_t minutes);
+
+// The memory-pressure word.
+QString pressureText(MemoryPressure pressure);
+
+// The localised title of a quick action.
+QString title(HealthAction action);
+
+} // namespace orvane
