@@ -1,0 +1,191 @@
+#include "core/linux/ProcFs.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace orvane::sys {
+namespace {
+
+// The tail of a stat line after the name: state, ppid, pgrp, session, tty, tpgid, flags,
+// minflt, cminflt, majflt, cmajflt, utime, stime, and the rest.
+const std::string kTail = " S 1 1 1 0 -1 4194560 90 0 2 0 150 250 0 0 20 0 1 0 77 1000 30\n";
+
+struct StatCase {
+    const char* what;
+    std::string text;
+    std::optional<uint64_t> utime;
+};
+
+TEST(ProcFsTest, StatIsParsedAfterTheLastParenthesis)
+{
+    const StatCase cases[] = {
+        {"plain name", "1 (systemd)" + kTail, 150},
+        {"spaces and parentheses", "9 (my (odd) app)" + kTail, 150},
+        {"a name that fakes the fields", "9 (x) R 1 1 1 0 -1 0 0 0 0 0 999 999 0)" + kTail, 150},
+        {"a newline in the name", "9 (a\nb)" + kTail, 150},
+        {"no parenthesis", "9 systemd" + kTail, std::nullopt},
+        {"cut short", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 150\n", std::nullopt},
+        {"a field that is no number", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 abc 250\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto stat = parseProcStat(c.text);
+        ASSERT_EQ(stat.has_value(), c.utime.has_value()) << c.what;
+        if (stat) {
+            EXPECT_EQ(stat->utime, *c.utime) << c.what;
+            EXPECT_EQ(stat->stime, 250u) << c.what;
+            EXPECT_EQ(stat->flags, 4194560u) << c.what;
+        }
+    }
+}
+
+TEST(ProcFsTest, KernelThreadsAreKnownByTheirFlag)
+{
+    EXPECT_TRUE(isKernelThread(ProcStat{0x208040, 0, 0}));
+    EXPECT_FALSE(isKernelThread(ProcStat{0x400100, 0, 0}));
+}
+
+TEST(ProcFsTest, StatmGivesResidentAndSharedPages)
+{
+    const auto statm = parseProcStatm("5421 3210 2110 12 0 900 0\n");
+    ASSERT_TRUE(statm);
+    EXPECT_EQ(statm->resident, 3210u);
+    EXPECT_EQ(statm->shared, 2110u);
+    EXPECT_FALSE(parseProcStatm("5421 3210\n"));
+    EXPECT_FALSE(parseProcStatm("5421 x 2110 12 0 900 0\n"));
+    EXPECT_FALSE(parseProcStatm(""));
+}
+
+struct TextCase {
+    const char* what;
+    std::string in;
+    std::string cmdline;
+    std::string out;
+};
+
+TEST(ProcFsTest, ExePathLosesTheDeletedMark)
+{
+    EXPECT_EQ(exePathOf("/usr/bin/oldtool (deleted)"), "/usr/bin/oldtool");
+    EXPECT_EQ(exePathOf("/usr/bin/tool"), "/usr/bin/tool");
+    EXPECT_EQ(exePathOf("/opt/a (deleted) b"), "/opt/a (deleted) b");
+}
+
+TEST(ProcFsTest, ShortNameTakesTheFullProgramNameWhenCommWasCut)
+{
+    using namespace std::string_literals;
+    const TextCase cases[] = {
+        {"short comm", "bash\n", "/bin/bash\0-l\0"s, "bash"},
+        {"cut comm completed from argv[0]", "systemd-journal\n", "/lib/systemd/systemd-journald\0"s,
+         "systemd-journald"},
+        {"cut comm with an unrelated argv[0]", "systemd-journal\n", "/usr/bin/python3\0x\0"s, "systemd-journal"},
+        {"cut comm without cmdline", "systemd-journal\n", "", "systemd-journal"},
+        {"14 characters are not cut", "gnome-terminal\n", "/usr/bin/gnome-terminal-server\0"s, "gnome-terminal"},
+        {"argv[0] without a slash", "gsd-housekeepin\n", "gsd-housekeeping\0"s, "gsd-housekeeping"},
+        {"a newline inside the name stays for sanitizing", "a\nb\n", "", "a\nb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortNameOf(c.in, c.cmdline), c.out) << c.what;
+}
+
+TEST(ProcFsTest, NamesAreRepairedAndStrippedOfControlCharacters)
+{
+    const TextCase cases[] = {
+        {"plain", "firefox", "", "firefox"},
+        {"valid UTF-8 stays", "Редактор", "", "Редактор"},
+        {"a stray byte", "na\xffme", "", "na\xEF\xBF\xBDme"},
+        {"a cut sequence at the end", "ab\xD0", "", "ab\xEF\xBF\xBD"},
+        {"an overlong encoding", "\xC0\xAF", "", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a surrogate", "\xED\xA0\x80", "", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"tab, newline and escape", "a\tb\nc\x1b[31m", "", "abc[31m"},
+        {"delete and a C1 control", "a\x7f" "b\xC2\x85", "", "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitizedName(c.in), c.out) << c.what;
+}
+
+class ProcFsFixtureTest : public ::testing::Test {
+protected:
+    ProcFs procs{test::fixtureRoot("procs")};
+    const uint64_t nsPerTick = 1'000'000'000 / static_cast<uint64_t>(sysconf(_SC_CLK_TCK));
+    const uint64_t pageSize = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+};
+
+TEST_F(ProcFsFixtureTest, ListsNumericEntriesInAscendingOrder)
+{
+    const std::vector<int32_t> expected{1, 2, 57, 301, 420, 512, 600, 777};
+    EXPECT_EQ(procs.listAllPids({}), 8);
+
+    std::vector<int32_t> buffer(8 + 64, 0);
+    ASSERT_EQ(procs.listAllPids(buffer), 8);
+    EXPECT_EQ(std::vector<int32_t>(buffer.begin(), buffer.begin() + 8), expected);
+
+    std::vector<int32_t> small(3, 0);
+    EXPECT_EQ(procs.listAllPids(small), 3);
+    EXPECT_EQ(small, (std::vector<int32_t>{1, 2, 57}));
+
+    EXPECT_EQ(ProcFs(test::fixtureRoot("vm")).listAllPids({}), 0);
+    EXPECT_EQ(ProcFs(SysRoot{"/nonexistent-root"}).listAllPids({}), 0);
+}
+
+TEST_F(ProcFsFixtureTest, ResourceUsageComesFromStatAndStatm)
+{
+    const auto init = procs.pidRusage(1);
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->userTime, 150 * nsPerTick);
+    EXPECT_EQ(init->systemTime, 250 * nsPerTick);
+    EXPECT_EQ(init->physFootprint, (3210 - 2110) * pageSize);
+
+    const auto odd = procs.pidRusage(301);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->userTime, 40 * nsPerTick);
+
+    const auto kthread = procs.pidRusage(2);
+    ASSERT_TRUE(kthread);
+    EXPECT_EQ(kthread->physFootprint, 0u);
+
+    EXPECT_FALSE(procs.pidRusage(777)) << "listed, but gone before it was read";
+    EXPECT_FALSE(procs.pidRusage(4242));
+}
+
+TEST_F(ProcFsFixtureTest, PathsComeFromTheExeLink)
+{
+    EXPECT_EQ(procs.pidPath(1), "/usr/lib/systemd/systemd");
+    EXPECT_EQ(procs.pidPath(420), "/usr/bin/oldtool");
+    EXPECT_EQ(procs.pidPath(512), "/opt/My App (beta)/bin/my tool");
+    EXPECT_EQ(procs.pidPath(2), std::nullopt) << "kernel threads have no executable";
+    EXPECT_EQ(procs.pidPath(301), std::nullopt) << "another user's process";
+    EXPECT_EQ(procs.pidPath(777), std::nullopt);
+}
+
+TEST_F(ProcFsFixtureTest, ShortNamesFollowTheKernelAndCommRules)
+{
+    EXPECT_EQ(procs.name(1), "systemd");
+    EXPECT_EQ(procs.name(2), "kernel");
+    EXPECT_EQ(procs.name(57), "kernel");
+    EXPECT_EQ(procs.name(301), "x) y (z\xEF\xBF\xBDw");
+    EXPECT_EQ(procs.name(600), "systemd-journald");
+    EXPECT_EQ(procs.name(777), "");
+}
+
+TEST(ProcFsLiveTest, ReadsItsOwnProcess)
+{
+    ProcFs live{SysRoot{}};
+    const int32_t self = static_cast<int32_t>(getpid());
+    std::vector<int32_t> buffer(static_cast<size_t>(live.listAllPids({})) + 64, 0);
+    const int listed = live.listAllPids(buffer);
+    ASSERT_GT(listed, 0);
+    EXPECT_NE(std::find(buffer.begin(), buffer.begin() + listed, self), buffer.begin() + listed);
+
+    const auto usage = live.pidRusage(self);
+    ASSERT_TRUE(usage);
+    EXPECT_GT(usage->physFootprint, 0u);
+    const auto path = live.pidPath(self);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->ends_with("/core_tests"));
+    EXPECT_EQ(live.name(self), "core_tests");
+}
+
+} // namespace
+} // namespace orvane::sys
