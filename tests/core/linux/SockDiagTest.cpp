@@ -1,0 +1,130 @@
+#include "core/linux/SockDiag.h"
+
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace orvane::sys {
+namespace {
+
+void append(std::vector<uint8_t>& bytes, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+    bytes.resize((bytes.size() + 3) & ~size_t{3});
+}
+
+std::vector<uint8_t> message(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& payload)
+{
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + payload.size());
+    header.nlmsg_type = type;
+    header.nlmsg_flags = NLM_F_MULTI;
+    header.nlmsg_seq = sequence;
+    std::vector<uint8_t> bytes;
+    append(bytes, &header, sizeof header);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+// A socket as the kernel describes it: inet_diag_msg, then INET_DIAG_INFO holding a tcp_info
+// of `infoSize` bytes (232 in older headers, 280 on newer kernels) with the byte counters set.
+std::vector<uint8_t> socketMessage(uint32_t sequence, uint32_t inode, uint64_t received, uint64_t acked, size_t infoSize = 280)
+{
+    inet_diag_msg msg{};
+    msg.idiag_family = AF_INET;
+    msg.idiag_state = 1;
+    msg.idiag_inode = inode;
+    std::vector<uint8_t> payload;
+    append(payload, &msg, sizeof msg);
+    std::vector<uint8_t> meminfo(16, 0);
+    nlattr memAttr{static_cast<uint16_t>(NLA_HDRLEN + meminfo.size()), INET_DIAG_MEMINFO};
+    append(payload, &memAttr, sizeof memAttr);
+    append(payload, meminfo.data(), meminfo.size());
+    std::vector<uint8_t> info(infoSize, 0);
+    // tcpi_bytes_acked and tcpi_bytes_received sit at 120 and 128 in every kernel's tcp_info.
+    if (infoSize >= 136) {
+        std::memcpy(info.data() + 120, &acked, 8);
+        std::memcpy(info.data() + 128, &received, 8);
+    }
+    nlattr infoAttr{static_cast<uint16_t>(NLA_HDRLEN + info.size()), INET_DIAG_INFO};
+    append(payload, &infoAttr, sizeof infoAttr);
+    append(payload, info.data(), info.size());
+    return message(SOCK_DIAG_BY_FAMILY, sequence, payload);
+}
+
+std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& p : parts)
+        bytes.insert(bytes.end(), p.begin(), p.end());
+    return bytes;
+}
+
+std::vector<uint8_t> truncated(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(SockDiag, requestAsksForEveryTcpSocketButListeningAndTimeWait)
+{
+    const auto request = encodeTcpDumpRequest(AF_INET6, 9);
+    ASSERT_EQ(request.size(), NLMSG_LENGTH(sizeof(inet_diag_req_v2)));
+    nlmsghdr header;
+    std::memcpy(&header, request.data(), sizeof header);
+    EXPECT_EQ(header.nlmsg_type, SOCK_DIAG_BY_FAMILY);
+    EXPECT_EQ(header.nlmsg_flags, NLM_F_REQUEST | NLM_F_DUMP);
+    EXPECT_EQ(header.nlmsg_seq, 9u);
+    inet_diag_req_v2 req;
+    std::memcpy(&req, request.data() + NLMSG_HDRLEN, sizeof req);
+    EXPECT_EQ(req.sdiag_family, AF_INET6);
+    EXPECT_EQ(req.sdiag_protocol, IPPROTO_TCP);
+    EXPECT_EQ(req.idiag_ext, 1 << (INET_DIAG_INFO - 1));
+    EXPECT_EQ(req.idiag_states, 0xFFEu & ~(1u << 10) & ~(1u << 6));
+}
+
+TEST(SockDiag, readsCountersOfEachSocket)
+{
+    const std::vector<uint8_t> done = message(NLMSG_DONE, 1, {0, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        std::vector<TcpSocketCounters> sockets;
+        bool done;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        {"two sockets", join({socketMessage(1, 10, 3000, 4000), socketMessage(1, 11, 1, 2)}),
+         {{10, 3000, 4000}, {11, 1, 2}}, false, false},
+        {"then done", join({socketMessage(1, 10, 5, 6), done}), {{10, 5, 6}}, true, false},
+        {"older kernel's shorter tcp_info", socketMessage(1, 10, 5, 6, 232), {{10, 5, 6}}, false, false},
+        {"kernel without byte counters", socketMessage(1, 10, 5, 6, 104), {}, false, false},
+        {"no inode", socketMessage(1, 0, 5, 6), {}, false, false},
+        {"another request's answer", socketMessage(2, 10, 5, 6), {}, false, false},
+        {"error", join({socketMessage(1, 10, 5, 6), message(NLMSG_ERROR, 1, std::vector<uint8_t>(20, 0))}),
+         {{10, 5, 6}}, false, true},
+        {"length beyond the datagram", truncated(socketMessage(1, 10, 5, 6), 200), {}, false, true},
+        {"empty", {}, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto batch = parseSockDiagReply(c.datagram, 1);
+        EXPECT_EQ(batch.sockets, c.sockets) << c.what;
+        EXPECT_EQ(batch.done, c.done) << c.what;
+        EXPECT_EQ(batch.failed, c.failed) << c.what;
+    }
+}
+
+TEST(SockDiagLive, dumpsWithoutFailing)
+{
+    NetlinkSockDiag sockDiag;
+    EXPECT_TRUE(sockDiag.tcpSockets().has_value());
+}
+
+} // namespace
+} // namespace orvane::sys

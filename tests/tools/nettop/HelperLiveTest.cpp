@@ -1,0 +1,149 @@
+// Runs the built helper while this process holds a loopback connection that carried a
+// known number of bytes each way, and looks for this process in the report.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr size_t transferSize = 1'000'000;
+
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int f) : fd(f) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+bool sendAll(int fd, size_t count)
+{
+    const std::vector<char> chunk(64 * 1024, 'x');
+    while (count > 0) {
+        const ssize_t n = ::send(fd, chunk.data(), std::min(count, chunk.size()), 0);
+        if (n <= 0)
+            return false;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool receiveAll(int fd, size_t count)
+{
+    std::vector<char> buffer(64 * 1024);
+    while (count > 0) {
+        const ssize_t n = ::recv(fd, buffer.data(), std::min(count, buffer.size()), 0);
+        if (n <= 0)
+            return false;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string runHelper(const std::vector<std::string>& arguments, int& status)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(ORVANE_NETTOP_PATH)};
+        for (const auto& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ORVANE_NETTOP_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// The received and sent bytes on the report line of `pid`, if there is one.
+std::optional<std::pair<uint64_t, uint64_t>> bytesOf(const std::string& report, pid_t pid)
+{
+    std::istringstream lines(report);
+    std::string line;
+    const std::string suffix = "." + std::to_string(pid);
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, ','))
+            fields.push_back(field);
+        if (fields.size() < 3 || !fields[0].ends_with(suffix))
+            continue;
+        uint64_t in = 0, out = 0;
+        std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), in);
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), out);
+        return std::make_pair(in, out);
+    }
+    return std::nullopt;
+}
+
+TEST(HelperLive, reportsThisProcessLoopbackTransfer)
+{
+    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener.fd, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    FileDescriptor client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    FileDescriptor server(::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_GE(server.fd, 0);
+
+    // Each side's last data carries the acknowledgement of what it received, so once the
+    // final byte has arrived every counted byte has been acknowledged.
+    bool serverOk = false;
+    std::thread echo([&] { serverOk = receiveAll(server.fd, transferSize) && sendAll(server.fd, transferSize) && receiveAll(server.fd, 1); });
+    const bool clientOk = sendAll(client.fd, transferSize) && receiveAll(client.fd, transferSize) && sendAll(client.fd, 1);
+    echo.join();
+    ASSERT_TRUE(clientOk && serverOk);
+
+    int status = -1;
+    const std::string report = runHelper({"-P", "-L", "1", "-J", "bytes_in,bytes_out", "-x"}, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    ASSERT_TRUE(report.starts_with(",bytes_in,bytes_out,\n")) << report;
+    const auto bytes = bytesOf(report, ::getpid());
+    ASSERT_TRUE(bytes.has_value()) << report;
+    EXPECT_GE(bytes->first, transferSize);
+    EXPECT_GE(bytes->second, transferSize);
+}
+
+TEST(HelperLive, refusesAnotherCommandLine)
+{
+    int status = -1;
+    const std::string report = runHelper({"-P"}, status);
+    EXPECT_TRUE(report.empty());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+} // namespace

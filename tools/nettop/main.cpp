@@ -1,0 +1,35 @@
+// orvane-nettop: prints, per process of this user (every process for root), the bytes its
+// open TCP connections received and sent, as one comma-separated sample.
+#include "core/linux/SockDiag.h"
+#include "core/linux/SysRoot.h"
+#include "tools/nettop/CommandLine.h"
+#include "tools/nettop/ProcessLabel.h"
+#include "tools/nettop/SocketOwners.h"
+#include "tools/nettop/TrafficReport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace orvane;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!nettop::isSupportedCommandLine(arguments)) {
+        std::fputs("usage: orvane-nettop -P -L 1 -J bytes_in,bytes_out -x\n", stderr);
+        return 2;
+    }
+    sys::NetlinkSockDiag sockDiag;
+    const auto sockets = sockDiag.tcpSockets();
+    if (!sockets) {
+        std::fputs("orvane-nettop: the kernel's socket diagnostics did not answer\n", stderr);
+        return 1;
+    }
+    const sys::SysRoot root;
+    const auto owners = nettop::socketOwners(root, ::geteuid());
+    const auto processes = nettop::trafficByProcess(*sockets, owners, [&](int32_t pid) { return nettop::processName(root, pid); });
+    const std::string report = nettop::formatReport(processes);
+    return std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}
