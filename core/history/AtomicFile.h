@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace orvane {
+
+// Replaces the file with the content so that a reader, or the file after a crash or power
+// loss, holds either the old content or the new one: a temporary file in the same folder is
+// written, synced and renamed over the target. On failure the old file is left whole and the
+// temporary file is removed.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// Keeps the current file at target under aside, replacing an earlier copy, before the target
+// is overwritten. A missing target needs nothing kept and succeeds.
+bool keepFileAside(const std::filesystem::path& target, const std::filesystem::path& aside);
+
+// A symbolic link is followed to the file it names, so writing beside the target keeps the link.
+std::filesystem::path resolveLinks(const std::filesystem::path& file);
+
+} // namespace orvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/history/HistoryFile.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// Compact JSON: {"points":[{"t":..,"cpu":..,...}],"monthly":{"2025-03":[down,up]}}, with "t" in
+// seconds since 2001-01-01 00:00:00 UTC. A number that is not finite fails the whole encoding.
+std::optional<std::string> encodeHistory(const HistoryFile& history);
+
+// Both top-level keys are required; every point needs "t", "cpu", "mem", "disk", "down" and
+// "up" as finite numbers, "battery" and "temp" are numbers or null or missing; every month is
+// an array of exactly two unsigned 64-bit integers. Any violation makes the whole text
+// unreadable. Keys of other names are ignored.
+std::optional<HistoryFile> decodeHistory(std::string_view text);
+
+} // namespace orvane

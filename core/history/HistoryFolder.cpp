@@ -1,0 +1,33 @@
+#include "core/history/HistoryStore.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+std::filesystem::path homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/";
+}
+
+} // namespace
+
+std::filesystem::path defaultHistoryFolder()
+{
+    // The base folder specification ignores a relative XDG_DATA_HOME.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && std::filesystem::path(data).is_absolute())
+        return std::filesystem::path(data) / "Orvane";
+    return homeFolder() / ".local" / "share" / "Orvane";
+}
+
+} // namespace orvane

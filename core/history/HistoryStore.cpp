@@ -1,0 +1,170 @@
+#include "core/history/HistoryStore.h"
+
+#include "core/history/AtomicFile.h"
+#include "core/history/HistoryFileFormat.h"
+#include "core/linux/ReadFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+namespace orvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Seconds = std::chrono::duration<double>;
+
+// A reading that is not a number or infinite would make every later save fail.
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
+std::optional<double> finiteOrAbsent(std::optional<double> value)
+{
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+// Bytes moved in the interval, with the fraction dropped; nothing for an amount that is not
+// a number, negative, or beyond what the month totals can hold.
+uint64_t trafficAmount(double perSecond, double interval)
+{
+    constexpr double limit = 18446744073709551616.0; // 2^64
+    const double amount = perSecond * interval;
+    if (!(amount >= 0) || !(amount < limit))
+        return 0;
+    return static_cast<uint64_t>(amount);
+}
+
+uint64_t saturatingAdd(uint64_t total, uint64_t amount)
+{
+    const uint64_t room = std::numeric_limits<uint64_t>::max() - total;
+    return amount > room ? std::numeric_limits<uint64_t>::max() : total + amount;
+}
+
+struct Loaded {
+    HistoryFile history;
+    bool unreadable = false; // there is a file, but it cannot be read or decoded
+};
+
+Loaded load(const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return {};
+    const auto text = sys::readFile(file);
+    auto history = text ? decodeHistory(*text) : std::nullopt;
+    if (!history)
+        return {{}, true};
+    return {std::move(*history), false};
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : lastFlush(clock.wall())
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    file = resolveLinks(folder / "history.json");
+    Loaded loaded = load(file);
+    data = std::move(loaded.history);
+    fs::path aside = file;
+    aside += ".bad";
+    writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
+}
+
+void HistoryStore::add(const Snapshot& snapshot, double interval)
+{
+    acc.n += 1;
+    acc.cpu += snapshot.cpu.total;
+    acc.mem += snapshot.memory.usedFraction();
+    acc.down += snapshot.network.downPerSec;
+    acc.up += snapshot.network.upPerSec;
+    countTraffic(snapshot, interval);
+
+    // A clock set backwards counts as time passed, or no point would come until it caught up.
+    const double elapsed = Seconds(snapshot.date - lastFlush).count();
+    if (elapsed >= 0 && elapsed < 60)
+        return;
+    makePoint(snapshot);
+    acc = {};
+    lastFlush = snapshot.date;
+    dropOld(snapshot.date);
+    save();
+}
+
+void HistoryStore::countTraffic(const Snapshot& snapshot, double interval)
+{
+    MonthTraffic& month = data.monthly.try_emplace(monthKey(snapshot.date), MonthTraffic{0, 0}).first->second;
+    month[0] = saturatingAdd(month[0], trafficAmount(snapshot.network.downPerSec, interval));
+    month[1] = saturatingAdd(month[1], trafficAmount(snapshot.network.upPerSec, interval));
+}
+
+void HistoryStore::makePoint(const Snapshot& snapshot)
+{
+    const double n = std::max(1.0, acc.n);
+    const auto boot = snapshot.disk.boot();
+    HistoryPoint point{
+        snapshot.date,
+        finiteOrZero(acc.cpu / n),
+        finiteOrZero(acc.mem / n),
+        boot ? finiteOrZero(boot->usedFraction()) : 0.0,
+        snapshot.battery.present ? finiteOrAbsent(snapshot.battery.percent) : std::nullopt,
+        finiteOrZero(acc.down / n),
+        finiteOrZero(acc.up / n),
+        finiteOrAbsent(snapshot.sensors.cpuTemp),
+    };
+    data.points.push_back(point);
+}
+
+void HistoryStore::dropOld(TimePoint date)
+{
+    auto& points = data.points;
+    const auto firstKept = std::find_if(points.begin(), points.end(),
+                                        [date](const HistoryPoint& p) { return Seconds(date - p.t).count() <= keep; });
+    points.erase(points.begin(), firstKept);
+
+    // Month keys sort chronologically as strings, and the map keeps them sorted.
+    auto& monthly = data.monthly;
+    while (monthly.size() > keptMonths)
+        monthly.erase(monthly.begin());
+}
+
+void HistoryStore::save() { writer->save(data); }
+
+void HistoryStore::flush() { writer->wait(); }
+
+std::vector<HistoryPoint> HistoryStore::points(double last, TimePoint now) const
+{
+    std::vector<HistoryPoint> recent;
+    for (const auto& point : data.points)
+        if (Seconds(now - point.t).count() <= last)
+            recent.push_back(point);
+    return recent;
+}
+
+void HistoryStore::erase()
+{
+    data = {};
+    writer->erase();
+}
+
+std::string HistoryStore::monthKey(TimePoint date)
+{
+    const std::time_t seconds = std::chrono::floor<std::chrono::seconds>(date.time_since_epoch()).count();
+    ::tzset(); // follow a change of the time zone while running
+    std::tm local{};
+    int year = 0;
+    int month = 0;
+    if (::localtime_r(&seconds, &local)) {
+        year = local.tm_year + 1900;
+        month = local.tm_mon + 1;
+    }
+    char key[32];
+    std::snprintf(key, sizeof key, "%04d-%02d", year, month);
+    return key;
+}
+
+} // namespace orvane

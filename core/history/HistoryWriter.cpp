@@ -1,0 +1,87 @@
+#include "core/history/HistoryWriter.h"
+
+#include "core/history/AtomicFile.h"
+#include "core/history/HistoryFileFormat.h"
+
+#include <unistd.h>
+
+namespace orvane {
+
+HistoryWriter::HistoryWriter(std::filesystem::path file, std::filesystem::path aside, bool keepAsideFirst)
+    : file(std::move(file)), aside(std::move(aside)), keepAside(keepAsideFirst), thread([this] { run(); })
+{
+}
+
+HistoryWriter::~HistoryWriter()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
+void HistoryWriter::save(HistoryFile copy)
+{
+    {
+        std::lock_guard lock(mutex);
+        waiting = Request{false, std::move(copy)};
+    }
+    changed.notify_all();
+}
+
+void HistoryWriter::erase()
+{
+    {
+        std::lock_guard lock(mutex);
+        waiting = Request{true, {}};
+    }
+    changed.notify_all();
+}
+
+void HistoryWriter::wait()
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !waiting && !busy; });
+}
+
+void HistoryWriter::run()
+{
+    std::unique_lock lock(mutex);
+    while (true) {
+        changed.wait(lock, [this] { return waiting || stopping; });
+        if (!waiting)
+            return;
+        const Request request = std::move(*waiting);
+        waiting.reset();
+        busy = true;
+        lock.unlock();
+        carryOut(request);
+        lock.lock();
+        busy = false;
+        changed.notify_all();
+    }
+}
+
+void HistoryWriter::carryOut(const Request& request)
+{
+    std::optional<std::string> text;
+    if (!request.erase) {
+        text = encodeHistory(request.history);
+        if (!text)
+            return;
+    }
+    // An unreadable file is never replaced before a copy of it is safe.
+    if (keepAside) {
+        if (!keepFileAside(file, aside))
+            return;
+        keepAside = false;
+    }
+    if (request.erase)
+        ::unlink(file.c_str());
+    else
+        writeFileAtomically(file, *text);
+}
+
+} // namespace orvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/history/HistoryFile.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace orvane {
+
+// The one thread that encodes, writes, syncs and renames the history file, so the caller's
+// thread only copies the history. Requests are carried out in the order given; as each one
+// fixes the whole file, a request still waiting is replaced by the next one.
+class HistoryWriter {
+public:
+    // keepAsideFirst: the file at `file` could not be read, so before anything replaces or
+    // removes it, it is kept as `aside`.
+    HistoryWriter(std::filesystem::path file, std::filesystem::path aside, bool keepAsideFirst);
+    ~HistoryWriter(); // carries out the waiting request first
+
+    HistoryWriter(const HistoryWriter&) = delete;
+    HistoryWriter& operator=(const HistoryWriter&) = delete;
+
+    void save(HistoryFile copy);
+    void erase();
+    // Returns once every request given so far has been carried out (or has failed).
+    void wait();
+
+private:
+    struct Request {
+        bool erase = false;
+        HistoryFile history;
+    };
+
+    void run();
+    void carryOut(const Request& request);
+
+    const std::filesystem::path file;
+    const std::filesystem::path aside;
+    bool keepAside; // only touched by the writer thread after construction
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Request> waiting;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread; // last, so it starts after everything it uses
+};
+
+} // namespace orvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/health/Snapshot.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace orvane::test {
+
+// Month keys follow local time, so every history test runs in one fixed zone: five hours
+// behind UTC all year.
+class PinnedTimeZone {
+public:
+    explicit PinnedTimeZone(const char* zone = "EST5")
+    {
+        if (const char* current = std::getenv("TZ"))
+            previous = current;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~PinnedTimeZone()
+    {
+        if (previous)
+            ::setenv("TZ", previous->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> previous;
+};
+
+inline std::chrono::system_clock::time_point utc(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    return std::chrono::system_clock::from_time_t(::timegm(&parts));
+}
+
+inline std::chrono::system_clock::duration seconds(double value)
+{
+    return std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(value));
+}
+
+// A snapshot `after` seconds past the clock's present.
+inline Snapshot snapshotAfter(const FakeClock& clock, double after, double load = 0.5)
+{
+    Snapshot snapshot(clock.wallTime + seconds(after));
+    snapshot.cpu.total = load;
+    return snapshot;
+}
+
+} // namespace orvane::test
