@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/settings/KeyValueStore.h"
+
+#include <filesystem>
+
+namespace orvane {
+
+// The local store as one JSON file. A file that cannot be read, does not parse or is not an
+// object reads as empty; before it is first replaced, it is moved aside (to "<name>.bad",
+// or "<name>.bad-2" and on when taken), so a user's settings are never silently lost.
+class JsonFileStore : public KeyValueStore {
+public:
+    explicit JsonFileStore(std::filesystem::path file);
+
+    MaybeStored object(const std::string& key) const override;
+    void set(const std::string& key, const StoredValue& value) override;
+
+private:
+    bool keepDamagedFileAside();
+
+    std::filesystem::path file_;
+    StoredValue values_ = StoredValue::object();
+    bool damaged_ = false;
+};
+
+} // namespace orvane

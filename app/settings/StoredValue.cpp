@@ -1,0 +1,181 @@
+#include "app/settings/StoredValue.h"
+
+#include <QByteArray>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* dataKey = "$data";
+
+bool isInteger(const StoredValue& value)
+{
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return true;
+    return value.is_number_unsigned()
+        && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text)
+{
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return number;
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+StoredValue toFileForm(const StoredValue& value)
+{
+    if (value.is_binary()) {
+        const auto& bytes = value.get_binary();
+        const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        return StoredValue{{dataKey, raw.toBase64().toStdString()}};
+    }
+    if (value.is_array() || value.is_object()) {
+        StoredValue copy = value;
+        for (auto& element : copy)
+            element = toFileForm(element);
+        return copy;
+    }
+    return value;
+}
+
+StoredValue fromFileForm(const StoredValue& value)
+{
+    if (value.is_object() && value.size() == 1 && value.contains(dataKey) && value[dataKey].is_string()) {
+        const auto text = value[dataKey].get<std::string>();
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return bytesValue(std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())));
+    }
+    if (value.is_array() || value.is_object()) {
+        StoredValue copy = value;
+        for (auto& element : copy)
+            element = fromFileForm(element);
+        return copy;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> readText(const MaybeStored& value)
+{
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> readTextList(const MaybeStored& value)
+{
+    if (!value || !value->is_array())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (const auto& element : *value) {
+        if (!element.is_string())
+            return std::nullopt;
+        texts.push_back(element.get<std::string>());
+    }
+    return texts;
+}
+
+std::optional<std::string> readBytes(const MaybeStored& value)
+{
+    if (!value || !value->is_binary())
+        return std::nullopt;
+    const auto& bytes = value->get_binary();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<double> readNumber(const MaybeStored& value)
+{
+    if (!value || !value->is_number())
+        return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<bool> readStrictBoolean(const MaybeStored& value)
+{
+    if (!value || !value->is_boolean())
+        return std::nullopt;
+    return value->get<bool>();
+}
+
+std::optional<std::int64_t> readStrictInteger(const MaybeStored& value)
+{
+    if (!value || !isInteger(*value))
+        return std::nullopt;
+    return value->get<std::int64_t>();
+}
+
+bool readBoolean(const MaybeStored& value)
+{
+    if (!value)
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number())
+        return value->get<double>() != 0;
+    if (value->is_string()) {
+        const auto text = lowered(value->get<std::string>());
+        if (text == "true" || text == "yes")
+            return true;
+        const auto number = parseInteger(text);
+        return number && *number != 0;
+    }
+    return false;
+}
+
+std::int64_t readInteger(const MaybeStored& value)
+{
+    if (!value)
+        return 0;
+    if (isInteger(*value))
+        return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        // Outside this range the conversion would be undefined.
+        if (!std::isfinite(number) || number <= -9.2e18 || number >= 9.2e18)
+            return 0;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value->is_boolean())
+        return value->get<bool>() ? 1 : 0;
+    if (value->is_string())
+        return parseInteger(value->get<std::string>()).value_or(0);
+    return 0;
+}
+
+StoredValue bytesValue(std::string_view bytes)
+{
+    return StoredValue::binary(StoredValue::binary_t::container_type(bytes.begin(), bytes.end()));
+}
+
+std::string encodeStoreFile(const StoredValue& object)
+{
+    return toFileForm(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<StoredValue> decodeStoreFile(std::string_view text)
+{
+    auto parsed = StoredValue::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object())
+        return std::nullopt;
+    return fromFileForm(parsed);
+}
+
+} // namespace orvane
