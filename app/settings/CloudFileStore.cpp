@@ -1,6 +1,7 @@
 #include "app/settings/CloudFileStore.h"
 
-#include "app/settings/AtomicFile.h"
+#include "app/settings/SettingsFile.h"
+#include "core/history/AtomicFile.h"
 #include "core/linux/ReadFile.h"
 
 #include <QCryptographicHash>
@@ -98,12 +99,12 @@ void CloudFileStore::flushPending()
     for (const auto& [key, value] : pending_.items())
         merged[key] = value;
     const auto content = encodeStoreFile(merged);
-    if (!writeFileAtomically(file_, content))
+    if (!writeSettingsFile(file_, content))
         return;
     values_ = merged;
     pending_ = StoredValue::object();
     seen_ = fingerprintOf(content);
-    writeFileAtomically(seenFile_, seen_ + "\n");
+    writeSettingsFile(seenFile_, seen_ + "\n");
 }
 
 void CloudFileStore::takeOutsideChange()
@@ -117,7 +118,7 @@ void CloudFileStore::adopt(const Reading& reading)
 {
     values_ = reading.values;
     seen_ = reading.fingerprint;
-    writeFileAtomically(seenFile_, seen_ + "\n");
+    writeSettingsFile(seenFile_, seen_ + "\n");
     announce();
 }
 

@@ -1,6 +1,7 @@
 #include "app/settings/JsonFileStore.h"
 
-#include "app/settings/AtomicFile.h"
+#include "app/settings/SettingsFile.h"
+#include "core/history/AtomicFile.h"
 #include "core/linux/ReadFile.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ void JsonFileStore::set(const std::string& key, const StoredValue& value)
             return;
         damaged_ = false;
     }
-    writeFileAtomically(file_, encodeStoreFile(values_));
+    writeSettingsFile(file_, encodeStoreFile(values_));
 }
 
 bool JsonFileStore::keepDamagedFileAside()

@@ -1,0 +1,166 @@
+#include "app/settings/CloudFileStore.h"
+
+#include "app/settings/InotifyWatch.h"
+#include "core/linux/ReadFile.h"
+#include "app/settings/WaitFor.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::settle;
+using test::waitFor;
+
+class CloudFileStoreTest : public testing::Test {
+protected:
+    fs::path at(const char* name) const { return fs::path(dir.path().toStdString()) / name; }
+
+    std::unique_ptr<CloudFileStore> open(bool watched = true)
+    {
+        auto store = std::make_unique<CloudFileStore>(at("cloud-kv.json"), at("cloud-kv.seen"),
+                                                      watched ? std::make_unique<InotifyWatch>() : nullptr);
+        store->onExternalChange([this] { ++changes; });
+        return store;
+    }
+
+    // Another program writes the file in place.
+    void writeInPlace(const fs::path& path, const std::string& content) { std::ofstream(path) << content; }
+
+    // A sync tool replaces the file by renaming a finished one over it.
+    void replaceByRename(const fs::path& path, const std::string& content)
+    {
+        auto temporary = path;
+        temporary += ".sync-tmp";
+        std::ofstream(temporary) << content;
+        fs::rename(temporary, path);
+    }
+
+    json fileContent(const fs::path& path) const
+    {
+        return decodeStoreFile(sys::readFile(path).value_or("")).value_or(json());
+    }
+
+    QTemporaryDir dir;
+    int changes = 0;
+};
+
+TEST_F(CloudFileStoreTest, AWriteReplacesOnlyThisProgramsKeys)
+{
+    auto store = open(false);
+    store->set("theme", "soft");
+    // Meanwhile another computer changed "bits" and synced the file here.
+    writeInPlace(at("cloud-kv.json"), R"({"theme": "soft", "bits": true})");
+    store->set("glyph", "cpu");
+    EXPECT_EQ(fileContent(at("cloud-kv.json")), json::parse(R"({"theme": "soft", "bits": true, "glyph": "cpu"})"));
+}
+
+class HalfWrittenCloudFile : public CloudFileStoreTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(HalfWrittenCloudFile, IsNoChangeAndIsNotWrittenOver)
+{
+    writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
+    auto store = open();
+    settle();
+    changes = 0;
+
+    writeInPlace(at("cloud-kv.json"), GetParam());
+    store->set("bits", true);
+    store->synchronize();
+    settle();
+    EXPECT_EQ(sys::readFile(at("cloud-kv.json")), GetParam());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(readText(store->object("theme")), "mono");
+    EXPECT_EQ(store->object("bits"), json(true)) << "the pending value is still this program's";
+
+    // Once the sync tool has finished, the pending key is written.
+    replaceByRename(at("cloud-kv.json"), R"({"theme": "classic"})");
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    EXPECT_EQ(fileContent(at("cloud-kv.json")), json::parse(R"({"theme": "classic", "bits": true})"));
+    EXPECT_EQ(readText(store->object("theme")), "classic");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile, testing::Values("", "{\"theme\": \"so", "[1, 2]"));
+
+TEST_F(CloudFileStoreTest, AChangeByAnotherProgramArrivesThroughTheWatch)
+{
+    auto store = open();
+    settle();
+    ASSERT_EQ(changes, 0);
+
+    replaceByRename(at("cloud-kv.json"), R"({"theme": "soft"})");
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    EXPECT_EQ(readText(store->object("theme")), "soft");
+
+    writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
+    ASSERT_TRUE(waitFor([&] { return changes == 2; }));
+    EXPECT_EQ(readText(store->object("theme")), "mono");
+}
+
+TEST_F(CloudFileStoreTest, OwnWritesAreNotExternalChanges)
+{
+    auto store = open();
+    store->set("theme", "soft");
+    store->set("bits", true);
+    store->synchronize();
+    settle();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(fileContent(at("cloud-kv.json")), json::parse(R"({"theme": "soft", "bits": true})"));
+}
+
+TEST_F(CloudFileStoreTest, AFileChangedWhileClosedCountsAsOneChangeAtStart)
+{
+    open()->set("theme", "soft");
+    settle();
+    writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
+
+    changes = 0;
+    auto store = open();
+    store->synchronize();
+    settle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(readText(store->object("theme")), "mono");
+
+    changes = 0;
+    auto again = open();
+    settle();
+    EXPECT_EQ(changes, 0) << "the change has been seen";
+}
+
+TEST_F(CloudFileStoreTest, AnUnchangedFileIsNoChangeAtStart)
+{
+    open()->set("theme", "soft");
+    settle();
+    changes = 0;
+    auto store = open();
+    settle();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(readText(store->object("theme")), "soft");
+}
+
+TEST_F(CloudFileStoreTest, AFileLinkedIntoASyncedFolderStaysLinkedAndIsWatchedThere)
+{
+    fs::create_directories(at("Sync"));
+    writeInPlace(at("Sync/orvane.json"), "{}");
+    fs::create_symlink(at("Sync/orvane.json"), at("cloud-kv.json"));
+    auto store = open();
+    settle();
+    changes = 0;
+
+    store->set("theme", "soft");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at("cloud-kv.json"))));
+    EXPECT_EQ(fileContent(at("Sync/orvane.json")), json::parse(R"({"theme": "soft"})"));
+
+    replaceByRename(at("Sync/orvane.json"), R"({"theme": "mono"})");
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    EXPECT_EQ(readText(store->object("theme")), "mono");
+}
+
+} // namespace
+} // namespace orvane
