@@ -28,12 +28,12 @@ const QHash<QString, TextPair>& locTable()
 
 } // namespace
 
-bool resolvesToRussian(LanguageChoice choice, const QStringList& preferredLanguages)
+bool resolvesToRussian(Lang choice, const QStringList& preferredLanguages)
 {
     switch (choice) {
-    case LanguageChoice::ru: return true;
-    case LanguageChoice::en: return false;
-    case LanguageChoice::automatic: break;
+    case Lang::ru: return true;
+    case Lang::en: return false;
+    case Lang::automatic: break;
     }
     return !preferredLanguages.isEmpty() && preferredLanguages.first().startsWith(u"ru", Qt::CaseSensitive);
 }

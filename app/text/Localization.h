@@ -9,7 +9,7 @@ namespace orvane {
 
 // Whether a language choice means Russian, given the preferred language tags: `automatic`
 // follows the first tag ("ru", "ru-RU" and "ru_UA" count, "en-RU" does not; none counts as English).
-bool resolvesToRussian(LanguageChoice choice, const QStringList& preferredLanguages);
+bool resolvesToRussian(Lang choice, const QStringList& preferredLanguages);
 
 // Whether the interface is Russian now; also switches the byte formatter's language to match.
 bool isRussian();

@@ -1,5 +1,7 @@
 #include "app/text/TextChoices.h"
 
+#include "app/settings/AppSettings.h"
+
 #include <QLocale>
 
 namespace orvane {
@@ -25,7 +27,10 @@ void setTextChoicesSource(std::function<TextChoices()> source) { choicesSource()
 TextChoices currentTextChoices()
 {
     const auto& source = choicesSource();
-    return source ? source() : TextChoices{};
+    if (source)
+        return source();
+    const AppSettings& settings = AppSettings::shared();
+    return {.language = settings.lang(), .bits = settings.bits(), .tempF = settings.tempF()};
 }
 
 void setPreferredLanguagesSource(std::function<QStringList()> source) { languagesSource() = std::move(source); }

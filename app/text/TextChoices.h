@@ -1,23 +1,22 @@
 #pragma once
 
+#include "app/settings/OptionEnums.h"
+
 #include <QStringList>
 
 #include <functional>
 
 namespace orvane {
 
-// The interface language the user chose; `automatic` follows the desktop's preferred languages.
-enum class LanguageChoice { automatic, en, ru };
-
 // The user's choices that the texts follow.
 struct TextChoices {
-    LanguageChoice language = LanguageChoice::automatic;
+    Lang language = Lang::automatic;
     bool bits = false;  // network rates in bits rather than bytes
     bool tempF = false; // temperatures in Fahrenheit rather than Celsius
 };
 
-// Where the texts read the user's choices. The settings store installs its own source at start;
-// until then the defaults apply.
+// Where the texts read the user's choices: the shared settings unless another source is
+// installed (tests install fixed choices; an empty function restores the settings).
 void setTextChoicesSource(std::function<TextChoices()> source);
 TextChoices currentTextChoices();
 

@@ -92,7 +92,7 @@ TEST(RateText, Russian)
 TEST(RateText, FollowsTheUsersChoicesAndSetsTheByteLanguage)
 {
     {
-        TextChoicesScope scope({.language = LanguageChoice::automatic, .bits = true}, {"ru-RU"});
+        TextChoicesScope scope({.language = Lang::automatic, .bits = true}, {"ru-RU"});
         formatRU = false;
         EXPECT_EQ(rateText(false, 1500), "12 Кбит/с");
         EXPECT_TRUE(formatRU.load());
@@ -134,7 +134,7 @@ TEST(TemperatureText, WholeDegreesInEitherScale)
 TEST(TemperatureText, FollowsTheUsersScale)
 {
     {
-        TextChoicesScope scope({.language = LanguageChoice::en, .tempF = true});
+        TextChoicesScope scope({.language = Lang::en, .tempF = true});
         EXPECT_EQ(temperatureText(36.6), "98 °F");
     }
     TextChoicesScope scope(test::russian());

@@ -1,5 +1,6 @@
 #include "app/text/LocalizationTable.h"
 
+#include "app/settings/OptionEnums.h"
 #include "core/health/HealthAction.h"
 #include "core/health/Module.h"
 
@@ -89,6 +90,13 @@ TEST(LocalizationTable, NoTextNamesTheOriginalPlatform)
     }
 }
 
+template <typename Option>
+void addOptionKeys(QStringList& keys, const QString& prefix)
+{
+    for (const auto& [option, raw] : EnumCases<Option>::all)
+        keys << prefix + QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+}
+
 TEST(LocalizationTable, HoldsEveryKeyOfEachFamily)
 {
     QStringList expected{"state.ok", "state.warn", "state.bad", "v.pressure.normal", "v.pressure.warning",
@@ -103,10 +111,11 @@ TEST(LocalizationTable, HoldsEveryKeyOfEachFamily)
     }
     for (int level = 0; level <= 3; ++level)
         expected << "v.thermal." + QString::number(level);
-    for (const char* option : {"mode.traffic", "mode.mini", "mode.full", "mini.graph", "mini.number", "mini.both",
-                               "theme.classic", "theme.soft", "theme.mono", "lang.auto", "lang.en", "lang.ru",
-                               "d", "h", "min", "int.1", "int.3"})
-        expected << option;
+    addOptionKeys<IconMode>(expected, "mode.");
+    addOptionKeys<MiniStyle>(expected, "mini.");
+    addOptionKeys<DotTheme>(expected, "theme.");
+    addOptionKeys<Lang>(expected, "lang.");
+    expected << "d" << "h" << "min" << "int.1" << "int.3";
     const QSet<QString> keys = tableKeys();
     for (const QString& key : expected)
         EXPECT_TRUE(keys.contains(key)) << key.toStdString();

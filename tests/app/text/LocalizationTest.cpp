@@ -71,11 +71,11 @@ TEST(FillPlaceholders, ReplacesInOrderOnTheGrowingText)
 TEST(ResolvesToRussian, FollowsTheChoiceThenTheFirstPreferredLanguage)
 {
     struct Case {
-        LanguageChoice choice;
+        Lang choice;
         QStringList languages;
         bool russian;
     };
-    using enum LanguageChoice;
+    using enum Lang;
     const Case cases[] = {
         {automatic, {"ru-RU", "en"}, true},
         {automatic, {"en-RU", "ru"}, false},
@@ -98,7 +98,7 @@ TEST(ResolvesToRussian, FollowsTheChoiceThenTheFirstPreferredLanguage)
 TEST(IsRussian, ResolvesAnewOnEveryCallAndSetsTheByteLanguage)
 {
     QStringList languages{"ru-RU"};
-    TextChoices choices{.language = LanguageChoice::automatic};
+    TextChoices choices{.language = Lang::automatic};
     setPreferredLanguagesSource([&] { return languages; });
     setTextChoicesSource([&] { return choices; });
 
@@ -110,11 +110,11 @@ TEST(IsRussian, ResolvesAnewOnEveryCallAndSetsTheByteLanguage)
     EXPECT_EQ(loc("m.cpu"), "Processor");
     EXPECT_FALSE(formatRU.load());
 
-    choices.language = LanguageChoice::ru;
+    choices.language = Lang::ru;
     EXPECT_EQ(loc("m.cpu"), "Процессор");
     EXPECT_TRUE(formatRU.load());
 
-    choices.language = LanguageChoice::en;
+    choices.language = Lang::en;
     languages = {"ru"};
     EXPECT_EQ(loc("m.cpu"), "Processor");
     EXPECT_FALSE(formatRU.load());
@@ -126,14 +126,6 @@ TEST(IsRussian, ResolvesAnewOnEveryCallAndSetsTheByteLanguage)
 TEST(PreferredLanguages, DefaultsToTheDesktopLocaleList)
 {
     EXPECT_EQ(preferredLanguages(), QLocale::system().uiLanguages());
-}
-
-TEST(TextChoicesSource, DefaultsWhenNoneIsInstalled)
-{
-    const TextChoices choices = currentTextChoices();
-    EXPECT_EQ(choices.language, LanguageChoice::automatic);
-    EXPECT_FALSE(choices.bits);
-    EXPECT_FALSE(choices.tempF);
 }
 
 } // namespace

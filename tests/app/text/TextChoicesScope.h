@@ -21,7 +21,7 @@ public:
     TextChoicesScope& operator=(const TextChoicesScope&) = delete;
 };
 
-inline TextChoices english() { return {.language = LanguageChoice::en}; }
-inline TextChoices russian() { return {.language = LanguageChoice::ru}; }
+inline TextChoices english() { return {.language = Lang::en}; }
+inline TextChoices russian() { return {.language = Lang::ru}; }
 
 } // namespace orvane::test
