@@ -1,0 +1,92 @@
+#include "app/settings/AppSettings.h"
+
+#include "app/settings/WaitFor.h"
+#include "core/linux/ReadFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::settle;
+using test::waitFor;
+
+class SettingsFolderTest : public testing::Test {
+protected:
+    fs::path folder() const { return fs::path(dir.path().toStdString()) / "Orvane"; }
+    json cloudFile() const
+    {
+        return decodeStoreFile(sys::readFile(folder() / "cloud-kv.json").value_or("")).value_or(json());
+    }
+    void replaceCloudFile(const std::string& content) const
+    {
+        std::ofstream(folder() / "incoming") << content;
+        fs::rename(folder() / "incoming", folder() / "cloud-kv.json");
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFolderTest, SettingsSurviveARestart)
+{
+    {
+        auto settings = AppSettings::inFolder(folder());
+        settings->setTheme(DotTheme::mono);
+        settings->setQuietTo(6);
+        settings->setOrder({Module::network});
+    }
+    auto reopened = AppSettings::inFolder(folder());
+    EXPECT_EQ(reopened->theme(), DotTheme::mono);
+    EXPECT_EQ(reopened->quietTo(), 6);
+    EXPECT_EQ(reopened->order().front(), Module::network);
+    EXPECT_FALSE(fs::exists(folder() / "cloud-kv.json")) << "nothing is mirrored while sync is off";
+}
+
+TEST_F(SettingsFolderTest, TheMirrorWorksBothWaysThroughTheCloudFile)
+{
+    auto settings = AppSettings::inFolder(folder());
+    settings->setPing(false);
+    settings->setSync(true);
+    settings->setTheme(DotTheme::soft);
+    settle();
+    const auto mirrored = cloudFile();
+    EXPECT_EQ(mirrored["theme"], json("soft"));
+    EXPECT_FALSE(mirrored.contains("ping"));
+    EXPECT_FALSE(mirrored.contains("sync"));
+    EXPECT_FALSE(mirrored.contains("wifiName"));
+
+    int notices = 0;
+    QObject::connect(settings.get(), &AppSettings::changed, [&] { ++notices; });
+    auto changed = mirrored;
+    changed["theme"] = "mono";
+    changed["ping"] = true;
+    replaceCloudFile(changed.dump());
+    ASSERT_TRUE(waitFor([&] { return settings->theme() == DotTheme::mono; }));
+    EXPECT_FALSE(settings->ping());
+    EXPECT_GT(notices, 0);
+    EXPECT_EQ(cloudFile(), changed) << "applying a change writes nothing back";
+}
+
+TEST_F(SettingsFolderTest, ValuesSyncedWhileTheProgramWasClosedArriveAtStart)
+{
+    {
+        auto settings = AppSettings::inFolder(folder());
+        settings->setSync(true);
+        settle();
+    }
+    auto changed = cloudFile();
+    changed["glyph"] = "cpu";
+    replaceCloudFile(changed.dump());
+
+    auto settings = AppSettings::inFolder(folder());
+    EXPECT_EQ(settings->glyph(), Glyph::pulse) << "nothing is applied while loading";
+    ASSERT_TRUE(waitFor([&] { return settings->glyph() == Glyph::chip; }));
+}
+
+} // namespace
+} // namespace orvane
