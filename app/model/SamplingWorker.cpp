@@ -1,0 +1,69 @@
+#include "app/model/SamplingWorker.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+// Measuring must never compete with what the user is doing.
+void lowerThisThread()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    ::pthread_setname_np(::pthread_self(), "orvane.sample");
+}
+
+} // namespace
+
+SamplingWorker::SamplingWorker()
+    : thread_([this](std::stop_token stop) { run(stop); })
+{
+}
+
+SamplingWorker::~SamplingWorker() { stop(); }
+
+bool SamplingWorker::post(Job job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_ || running_ || thread_.get_stop_token().stop_requested())
+            return false;
+        waiting_ = std::move(job);
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void SamplingWorker::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.reset();
+    }
+    thread_.request_stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SamplingWorker::run(std::stop_token stop)
+{
+    lowerThisThread();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return waiting_.has_value(); }))
+                return;
+            job = std::move(*waiting_);
+            waiting_.reset();
+            running_ = true;
+        }
+        job();
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+}
+
+} // namespace orvane

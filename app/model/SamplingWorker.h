@@ -1,0 +1,39 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace orvane {
+
+// The one background thread every measurement runs on, at a lowered priority. It takes one
+// job at a time: a tick whose previous job has not finished queues nothing, so a slow or hung
+// measurement can neither pile up work nor make the published values lag further behind.
+class SamplingWorker {
+public:
+    using Job = std::function<void()>;
+
+    SamplingWorker();
+    ~SamplingWorker();
+    SamplingWorker(const SamplingWorker&) = delete;
+    SamplingWorker& operator=(const SamplingWorker&) = delete;
+
+    // Queues the job unless the previous one is still waiting or running; tells whether it was.
+    bool post(Job job);
+
+    // Drops the waiting job and ends the thread once the running job returns.
+    void stop();
+
+private:
+    void run(std::stop_token stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::optional<Job> waiting_;
+    bool running_ = false;
+    std::jthread thread_;
+};
+
+} // namespace orvane
