@@ -42,6 +42,8 @@ std::string numberText(uint64_t value, int fractionDigits)
 {
     const uint64_t base = powerOfTen(fractionDigits);
     std::string text = std::to_string(value / base);
+    if (fractionDigits == 0)
+        return text;
     std::string fraction = std::to_string(value % base);
     fraction.insert(0, static_cast<size_t>(fractionDigits) - fraction.size(), '0');
     while (!fraction.empty() && fraction.back() == '0')
