@@ -87,11 +87,17 @@ bool keepFileAside(const fs::path& target, const fs::path& aside)
 
 fs::path resolveLinks(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(file, error)))
-        return file;
-    const fs::path resolved = fs::weakly_canonical(file, error);
-    return error ? file : resolved;
+    // Followed by hand: the file a link names may not exist yet, which the library's
+    // canonical forms do not resolve. The bound stops a loop of links.
+    fs::path current = file;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error)
+            return current;
+        current = (target.is_absolute() ? target : folderOf(current) / target).lexically_normal();
+    }
+    return file;
 }
 
 } // namespace orvane

@@ -81,6 +81,8 @@ Thresholds immediateBad()
 }
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr int64_t giga = 1'000'000'000;
+constexpr int64_t tera = 1000 * giga;
 
 TEST(HealthEngine, ProcessorVerdictNeedsTheLoadToLast)
 {
@@ -197,13 +199,13 @@ TEST(HealthEngine, DiskJudgesTheStartupVolume)
         Level level;
     };
     const std::vector<Case> cases{
-        {"below warn", {{"Root", "/", 1000, 251, true}}, Level::ok},
-        {"exactly warn", {{"Root", "/", 1000, 250, true}}, Level::warn},
-        {"exactly bad", {{"Root", "/", 1000, 125, true}}, Level::bad},
+        {"below warn", {{"Root", "/", tera, 250 * giga + 1, true}}, Level::ok},
+        {"exactly warn", {{"Root", "/", tera, 250 * giga, true}}, Level::warn},
+        {"exactly bad", {{"Root", "/", tera, 125 * giga, true}}, Level::bad},
         {"total 0 counts as empty", {{"Root", "/", 0, 0, true}}, Level::ok},
-        {"the boot volume, not the first", {{"Data", "/data", 1000, 1000, false}, {"Root", "/", 1000, 125, true}},
+        {"the boot volume, not the first", {{"Data", "/data", tera, tera, false}, {"Root", "/", tera, 125 * giga, true}},
          Level::bad},
-        {"the first volume without a boot mark", {{"Full", "/a", 1000, 0, false}, {"Empty", "/b", 1000, 1000, false}},
+        {"the first volume without a boot mark", {{"Full", "/a", tera, giga, false}, {"Empty", "/b", tera, tera, false}},
          Level::bad},
     };
     for (const auto& c : cases) {
@@ -322,7 +324,7 @@ TEST(HealthEngine, VerdictsComeInModuleOrderForTheEnabledModules)
 {
     Snapshot snapshot = withLoad(0, 1.0);
     snapshot.memory.pressure = MemoryPressure::critical;
-    snapshot.disk.volumes = {{"Root", "/", 100, 1, true}};
+    snapshot.disk.volumes = {{"Root", "/", 100 * giga, giga, true}};
     snapshot.battery = BatteryReading{true, 0.05, false, false, {}, {}, {}, {}, {}};
     snapshot.sensors.thermal = 3;
     snapshot.topApp = ProcInfo{5, "Hog", 0.99, 0};

@@ -1,0 +1,258 @@
+#include "core/history/AtomicFile.h"
+#include "core/history/HistoryFileFormat.h"
+#include "core/history/HistoryStore.h"
+#include "HistoryTestSupport.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HistoryFileSafety : public ::testing::Test {
+protected:
+    Snapshot at(double after) const { return test::snapshotAfter(clock, after); }
+
+    std::optional<HistoryFile> onDisk(const std::string& name = "history.json") const
+    {
+        const auto text = folder.read(name);
+        return text ? decodeHistory(*text) : std::nullopt;
+    }
+
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::PinnedTimeZone zone;
+    test::TempFolder folder;
+    test::FakeClock clock;
+};
+
+std::string recordedFile()
+{
+    return *sys::readFile(std::string(ORVANE_FIXTURES_DIR) + "/history/history.json");
+}
+
+TEST_F(HistoryFileSafety, AnUnreadableFileStartsEmptyAndIsKeptAsideOnce)
+{
+    const std::string recorded = recordedFile();
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"empty", ""},
+        {"not JSON", "<html>"},
+        {"truncated", recorded.substr(0, recorded.size() / 2)},
+        {"not an object", "[1,2,3]"},
+        {"no monthly", R"({"points":[]})"},
+        {"a point with a text time", R"({"points":[{"t":"now","cpu":0,"mem":0,"disk":0,"down":0,"up":0}],"monthly":{}})"},
+        {"a month with one number", R"({"points":[],"monthly":{"2027-01":[5]}})"},
+        {"a negative month count", R"({"points":[],"monthly":{"2027-01":[-5,1]}})"},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        test::TempFolder own;
+        own.write("history.json", content);
+        HistoryStore store(own.path, clock);
+        EXPECT_TRUE(store.history().points.empty());
+        EXPECT_TRUE(store.monthly().empty());
+        store.flush();
+        EXPECT_EQ(own.read("history.json"), content) << "loading never touches the file";
+
+        store.add(at(60), 1);
+        store.flush();
+        EXPECT_EQ(own.read("history.json.bad"), content);
+        const auto text = own.read("history.json");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(decodeHistory(*text), store.history());
+        EXPECT_TRUE(store.monthly().count("2027-01"));
+
+        store.add(at(120), 1);
+        store.flush();
+        EXPECT_EQ(own.read("history.json.bad"), content) << "kept aside only before the first write";
+    }
+}
+
+TEST_F(HistoryFileSafety, AReadableOrMissingFileIsNotKeptAside)
+{
+    HistoryStore fresh(folder.path, clock);
+    fresh.add(at(60), 1);
+    fresh.flush();
+    HistoryStore reopened(folder.path, clock);
+    reopened.add(at(120), 1);
+    reopened.flush();
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"history.json"});
+    EXPECT_EQ(onDisk()->points.size(), 2u);
+}
+
+TEST_F(HistoryFileSafety, TheLatestUnreadableFileReplacesAnOlderCopy)
+{
+    folder.write("history.json.bad", "an older copy");
+    folder.write("history.json", "{\"points\":");
+    HistoryStore store(folder.path, clock);
+    store.save();
+    store.flush();
+    EXPECT_EQ(folder.read("history.json.bad"), "{\"points\":");
+    EXPECT_EQ(onDisk(), HistoryFile{});
+}
+
+TEST_F(HistoryFileSafety, ErasingAnUnreadableFileKeepsItAside)
+{
+    folder.write("history.json", "garbage");
+    HistoryStore store(folder.path, clock);
+    store.erase();
+    store.flush();
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"history.json.bad"});
+    EXPECT_EQ(folder.read("history.json.bad"), "garbage");
+}
+
+TEST_F(HistoryFileSafety, AFolderWhereTheFileShouldBeIsLeftAlone)
+{
+    fs::create_directories(folder / "history.json" / "inside");
+    HistoryStore store(folder.path, clock);
+    EXPECT_TRUE(store.history().points.empty());
+    store.add(at(60), 1);
+    store.flush();
+    EXPECT_TRUE(fs::is_directory(folder / "history.json" / "inside"));
+    EXPECT_EQ(store.history().points.size(), 1u);
+}
+
+TEST_F(HistoryFileSafety, AFailedWriteLeavesThePreviousFileWhole)
+{
+    HistoryStore store(folder.path, clock);
+    store.add(at(60), 1);
+    store.flush();
+    const auto before = folder.read("history.json");
+    ASSERT_TRUE(before);
+
+    // Root ignores file permissions, but not the file size limit: the write stops part way.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = before->size() + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int minute = 2; minute <= 20; ++minute)
+        store.add(at(60 * minute), 1);
+    store.flush();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(folder.read("history.json"), before);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"history.json"}) << "no temporary file is left";
+    EXPECT_EQ(store.history().points.size(), 20u);
+
+    store.save();
+    store.flush();
+    EXPECT_EQ(onDisk(), store.history());
+}
+
+TEST_F(HistoryFileSafety, AFolderReplacedByAFileFailsTheSaveUntilItReturns)
+{
+    const fs::path data = folder / "data";
+    HistoryStore store(data, clock);
+    store.add(at(60), 1);
+    store.flush();
+    ASSERT_TRUE(fs::exists(data / "history.json"));
+
+    fs::remove_all(data);
+    folder.write("data", "a file where the folder was");
+    store.add(at(120), 1);
+    store.flush();
+    EXPECT_EQ(folder.read("data"), "a file where the folder was");
+    EXPECT_EQ(store.history().points.size(), 2u);
+
+    fs::remove(data);
+    fs::create_directory(data);
+    store.save();
+    store.flush();
+    EXPECT_EQ(onDisk("data/history.json"), store.history());
+}
+
+TEST_F(HistoryFileSafety, ALinkedFileStaysALink)
+{
+    fs::create_directories(folder / "synced");
+    fs::create_directories(folder / "data");
+    fs::create_symlink("../synced/history.json", folder / "data" / "history.json");
+    HistoryStore store(folder / "data", clock);
+    store.add(at(60), 1);
+    store.flush();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "data" / "history.json")));
+    EXPECT_EQ(onDisk("synced/history.json"), store.history());
+    EXPECT_EQ(onDisk("data/history.json"), store.history());
+}
+
+TEST_F(HistoryFileSafety, WritingAtomicallyReplacesTheWholeFile)
+{
+    folder.write("file", std::string(10000, 'x'));
+    EXPECT_TRUE(writeFileAtomically(folder / "file", "short"));
+    EXPECT_EQ(folder.read("file"), "short");
+    EXPECT_FALSE(writeFileAtomically(folder / "missing" / "file", "text"));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"file"});
+}
+
+// The point a child adds as its n-th, so the parent knows every state the file may hold.
+Snapshot pointNumber(const test::FakeClock& clock, size_t n)
+{
+    Snapshot snapshot = test::snapshotAfter(clock, 60.0 * double(n + 1), double(n) / 1000);
+    snapshot.network.downPerSec = double(n);
+    return snapshot;
+}
+
+[[noreturn]] void saveForever(const fs::path& folder, const test::FakeClock& base)
+{
+    test::FakeClock clock = base;
+    HistoryStore store(folder, clock);
+    for (size_t n = store.history().points.size();; ++n) {
+        store.add(pointNumber(clock, n), 1);
+        store.flush();
+    }
+}
+
+TEST_F(HistoryFileSafety, AKilledWriterLeavesTheOldOrTheNewFile)
+{
+    std::mt19937 random(20260101);
+    std::uniform_int_distribution<int> delayMicroseconds(200, 20000);
+    size_t lastCount = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            saveForever(folder.path, clock);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const auto text = folder.read("history.json");
+        if (!text) {
+            EXPECT_EQ(lastCount, 0u) << "a file once written never disappears";
+            continue;
+        }
+        const auto history = decodeHistory(*text);
+        ASSERT_TRUE(history) << "round " << round << " left a broken file";
+        ASSERT_GE(history->points.size(), lastCount);
+        for (size_t n = 0; n < history->points.size(); ++n) {
+            EXPECT_EQ(history->points[n].t, pointNumber(clock, n).date);
+            EXPECT_EQ(history->points[n].down, double(n));
+        }
+        lastCount = history->points.size();
+    }
+    EXPECT_GT(lastCount, 0u);
+    for (const auto& name : filesInFolder())
+        EXPECT_TRUE(name == "history.json" || name.rfind(".history.json.", 0) == 0) << name;
+}
+
+} // namespace
+} // namespace orvane
