@@ -11,8 +11,8 @@
 
 namespace orvane::test {
 
-// A writable copy of a fixture tree, removed again at the end of the test, for tests that
-// change an attribute between two reads as a live machine would.
+// A writable copy of a fixture tree's /sys, removed again at the end of the test, for tests
+// that change an attribute between two reads as a live machine would.
 class TreeCopy {
 public:
     explicit TreeCopy(const sys::SysRoot& from)
@@ -21,7 +21,8 @@ public:
         const auto name = "orvane-sensors-" + std::to_string(std::random_device{}());
         root_.base = fs::temp_directory_path() / name;
         fs::create_directories(root_.base);
-        fs::copy(from.base, root_.base, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        std::error_code noSys; // a machine without /sys copies as an empty tree
+        fs::copy(from.at("/sys"), root_.at("/sys"), fs::copy_options::recursive | fs::copy_options::copy_symlinks, noSys);
     }
     ~TreeCopy()
     {
