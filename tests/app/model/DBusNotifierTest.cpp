@@ -1,0 +1,240 @@
+// Notifications against a private session bus started by the test, with a stand-in
+// notification server served from this process on a second connection.
+#include "app/model/Alerts.h"
+#include "app/model/DBusNotifier.h"
+
+#include "support/FakeClock.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString notificationsName = QStringLiteral("org.freedesktop.Notifications");
+
+// Answers GetCapabilities and records every Notify.
+class FakeNotificationServer final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != notificationsName)
+            return false;
+        if (message.member() == "GetCapabilities") {
+            connection.send(message.createReply(QVariant(capabilities)));
+            return true;
+        }
+        if (message.member() == "Notify") {
+            notified.push_back(message.arguments());
+            connection.send(message.createReply(QVariant::fromValue(uint(notified.size()))));
+            return true;
+        }
+        return false;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    QStringList capabilities = {"body", "body-markup"};
+    std::vector<QList<QVariant>> notified;
+};
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class PrivateBusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString daemonPath = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemonPath.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        daemon.start(daemonPath, {"--session", "--nofork", "--print-address"});
+        ASSERT_TRUE(daemon.waitForStarted(5000));
+        ASSERT_TRUE(waitFor([this] { return daemon.canReadLine(); }));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-client"));
+        server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-server"));
+        ASSERT_TRUE(client->isConnected() && server->isConnected());
+    }
+
+    void TearDown() override
+    {
+        if (client)
+            QDBusConnection::disconnectFromBus("orvane-test-client");
+        if (server)
+            QDBusConnection::disconnectFromBus("orvane-test-server");
+        if (daemon.state() != QProcess::NotRunning) {
+            daemon.kill();
+            daemon.waitForFinished(5000);
+        }
+    }
+
+    void serveNotifications()
+    {
+        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/Notifications", &fake));
+        ASSERT_TRUE(server->registerService(notificationsName));
+    }
+
+    std::optional<bool> askPermission(DBusNotifier& notifier)
+    {
+        std::optional<bool> granted;
+        notifier.requestPermission([&granted](bool answer) { granted = answer; });
+        waitFor([&] { return granted.has_value(); });
+        return granted;
+    }
+
+    QProcess daemon;
+    std::unique_ptr<QDBusConnection> client;
+    std::unique_ptr<QDBusConnection> server;
+    FakeNotificationServer fake;
+};
+
+TEST_F(PrivateBusTest, grantedOnlyWhileAServerRuns)
+{
+    DBusNotifier notifier(*client);
+    EXPECT_EQ(askPermission(notifier), false);
+    serveNotifications();
+    EXPECT_EQ(askPermission(notifier), true);
+}
+
+TEST(DBusNotifier, noBusMeansNotGranted)
+{
+    DBusNotifier notifier(QDBusConnection(QStringLiteral("orvane-no-such-connection")));
+    std::optional<bool> granted;
+    notifier.requestPermission([&granted](bool answer) { granted = answer; });
+    EXPECT_TRUE(waitFor([&] { return granted.has_value(); }));
+    EXPECT_EQ(granted, false);
+}
+
+TEST_F(PrivateBusTest, postsWithUrgencyAndHints)
+{
+    serveNotifications();
+    DBusNotifier notifier(*client, "org.orvane.Orvane");
+    notifier.post("Orvane: struggling", "Only <2 GB> & \"less\"", false);
+    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 1; }));
+    fake.capabilities = {"body"};
+    notifier.post("Title", "Only <2 GB>", true);
+    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 2; }));
+
+    const auto& first = fake.notified[0];
+    ASSERT_EQ(first.size(), 8);
+    EXPECT_EQ(first[0].toString(), "Orvane");
+    EXPECT_EQ(first[1].toUInt(), 0u);
+    EXPECT_EQ(first[2].toString(), "org.orvane.Orvane");
+    EXPECT_EQ(first[3].toString(), "Orvane: struggling");
+    EXPECT_EQ(first[4].toString(), "Only &lt;2 GB&gt; &amp; \"less\"");
+    EXPECT_TRUE(first[5].toStringList().isEmpty());
+    const auto hints = qdbus_cast<QVariantMap>(first[6].value<QDBusArgument>());
+    EXPECT_EQ(hints.value("urgency").toInt(), 2); // may break through Do Not Disturb
+    EXPECT_EQ(hints.value("desktop-entry").toString(), "org.orvane.Orvane");
+    EXPECT_EQ(hints.value("category").toString(), "device");
+    EXPECT_EQ(hints.value("sound-name").toString(), "message-new-instant");
+    EXPECT_EQ(first[7].toInt(), -1);
+
+    const auto& second = fake.notified[1];
+    EXPECT_EQ(second[4].toString(), "Only <2 GB>"); // no markup: the text as it is
+    EXPECT_EQ(qdbus_cast<QVariantMap>(second[6].value<QDBusArgument>()).value("urgency").toInt(), 1);
+}
+
+class AlertsOnBusTest : public PrivateBusTest {
+protected:
+    void SetUp() override
+    {
+        PrivateBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const char* tz = std::getenv("TZ");
+        savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+        clock.wallTime = std::chrono::system_clock::time_point{std::chrono::seconds(1'800'000'000 - 1'800'000'000 % 86400)} + 12h;
+        notifier = std::make_unique<DBusNotifier>(*client);
+        alerts = std::make_unique<Alerts>(*notifier, clock, [] { return true; },
+                                          [](const QString& key, const QStringList& arguments) { return key + arguments.join(","); });
+    }
+    void TearDown() override
+    {
+        alerts.reset();
+        notifier.reset();
+        if (savedTz)
+            ::setenv("TZ", savedTz->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+        PrivateBusTest::TearDown();
+    }
+
+    // Lets every outstanding bus call finish.
+    void settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    std::optional<std::string> savedTz;
+    test::FakeClock clock;
+    std::unique_ptr<DBusNotifier> notifier;
+    std::unique_ptr<Alerts> alerts;
+};
+
+std::vector<ModuleHealth> health(Level disk) { return {ModuleHealth{Module::disk, disk, disk == Level::ok ? "" : "why.disk", {"2 GB"}, {}, std::nullopt}}; }
+
+TEST_F(AlertsOnBusTest, aChangeToRedNotifiesOnce)
+{
+    serveNotifications();
+    AlertSettings settings;
+    alerts->checkAlerts(health(Level::bad), settings);
+    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 1; }));
+    EXPECT_EQ(fake.notified[0][3].toString(), "n.titlestate.bad");
+    EXPECT_EQ(fake.notified[0][4].toString(), "why.disk2 GB");
+    alerts->checkAlerts(health(Level::bad), settings);
+    clock.advance(600s);
+    alerts->checkAlerts(health(Level::warn), settings);
+    alerts->checkAlerts(health(Level::bad), settings); // within the spacing
+    settle();
+    EXPECT_EQ(fake.notified.size(), 1u);
+}
+
+TEST_F(AlertsOnBusTest, quietHoursThatWrapMidnightHoldItBack)
+{
+    serveNotifications();
+    clock.wallTime += 11h + 30min; // 23:30
+    alerts->checkAlerts(health(Level::bad), AlertSettings{true, true, 22, 6, true});
+    clock.advance(2h); // 01:30, a new episode
+    alerts->checkAlerts(health(Level::ok), AlertSettings{true, true, 22, 6, true});
+    alerts->checkAlerts(health(Level::bad), AlertSettings{true, true, 22, 6, true});
+    settle();
+    EXPECT_TRUE(fake.notified.empty());
+}
+
+TEST_F(AlertsOnBusTest, noServerMeansNothingIsPosted)
+{
+    alerts->checkAlerts(health(Level::bad), AlertSettings{});
+    settle();
+    EXPECT_TRUE(fake.notified.empty());
+    EXPECT_TRUE(alerts->lastNotified().has_value());
+}
+
+} // namespace
+} // namespace orvane
