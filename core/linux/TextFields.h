@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -88,8 +89,12 @@ public:
                 return;
             }
             size_t end = 0;
-            while (end < rest_.size() && (Words ? !isBlank(rest_[end]) : rest_[end] != '\n'))
-                ++end;
+            if (Words) {
+                while (end < rest_.size() && !isBlank(rest_[end]))
+                    ++end;
+            } else {
+                end = std::min(rest_.find('\n'), rest_.size());
+            }
             current_ = rest_.substr(0, end);
             rest_.remove_prefix(end < rest_.size() ? end + 1 : end);
         }

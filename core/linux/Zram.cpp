@@ -3,10 +3,15 @@
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
-#include <dirent.h>
 #include <string>
 
 namespace orvane::sys {
+
+namespace {
+
+constexpr int maxDevices = 256;
+
+} // namespace
 
 std::optional<uint64_t> parseMmStat(std::string_view text)
 {
@@ -21,19 +26,16 @@ std::optional<uint64_t> parseMmStat(std::string_view text)
 
 uint64_t Zram::usedBytes() const
 {
-    const auto blocks = root_.at("/sys/block");
-    DIR* dir = ::opendir(blocks.c_str());
-    if (dir == nullptr)
-        return 0;
+    // zram devices are numbered from 0 and a new one takes the lowest free number, so
+    // probing upwards until the first missing device is far cheaper than listing /sys/block
+    // on every sample. Only a device left behind above a removed one would be missed.
     uint64_t total = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, 4) != "zram")
-            continue;
-        if (const auto text = readFile(blocks / std::string(name) / "mm_stat"))
-            total += parseMmStat(*text).value_or(0);
+    for (int index = 0; index < maxDevices; ++index) {
+        const auto text = readFile(root_.at("/sys/block/zram" + std::to_string(index) + "/mm_stat"));
+        if (!text)
+            break;
+        total += parseMmStat(*text).value_or(0);
     }
-    ::closedir(dir);
     return total;
 }
 

@@ -14,7 +14,7 @@ std::optional<uint64_t> parseMmStat(std::string_view text);
 class Zram {
 public:
     explicit Zram(SysRoot root) : root_(std::move(root)) {}
-    // Summed over every /sys/block/zram* device; 0 without any.
+    // Summed over the zram devices; 0 without any.
     uint64_t usedBytes() const;
 
 private:

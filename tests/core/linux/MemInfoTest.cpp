@@ -113,6 +113,11 @@ TEST(Zram, MmStatThirdFieldAndGarbledDevices)
     scratch.write("/sys/block/zram1/mm_stat", "1 2\n");
     scratch.write("/sys/block/sda/mm_stat", "1 2 5000\n");
     EXPECT_EQ(Zram(scratch.root()).usedBytes(), 300u);
+    scratch.write("/sys/block/zram2/mm_stat", "1 2 40 0 0 0 0 0 0\n");
+    EXPECT_EQ(Zram(scratch.root()).usedBytes(), 340u);
+    // Devices are probed upwards from zram0: one above a gap is not seen.
+    scratch.write("/sys/block/zram4/mm_stat", "1 2 5000 0 0 0 0 0 0\n");
+    EXPECT_EQ(Zram(scratch.root()).usedBytes(), 340u);
 }
 
 } // namespace
