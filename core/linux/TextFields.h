@@ -60,7 +60,7 @@ inline std::optional<double> parseDouble(std::string_view text)
     return value;
 }
 
-// Iterates the pieces of a text cut at `separator`s (lines) or at runs of blanks (words).
+// Iterates the pieces of a text: its lines, or its words (runs of non-blank characters).
 template <bool Words>
 class Pieces {
 public:
@@ -68,45 +68,46 @@ public:
 
     class iterator {
     public:
-        iterator(std::string_view rest, bool done) : rest_(rest), done_(done) { advance(); }
+        explicit iterator(std::optional<std::string_view> rest) : rest_(rest) { advance(); }
         std::string_view operator*() const { return current_; }
         iterator& operator++()
         {
             advance();
             return *this;
         }
-        bool operator==(const iterator& other) const { return finished_ == other.finished_; }
+        bool operator==(const iterator& other) const { return rest_.has_value() == other.rest_.has_value(); }
 
     private:
         void advance()
         {
+            if (!rest_)
+                return;
+            std::string_view& rest = *rest_;
             if (Words) {
-                while (!rest_.empty() && isBlank(rest_.front()))
-                    rest_.remove_prefix(1);
+                while (!rest.empty() && isBlank(rest.front()))
+                    rest.remove_prefix(1);
             }
-            if (done_ || rest_.empty()) {
-                finished_ = true;
+            if (rest.empty()) {
+                rest_.reset();
                 return;
             }
             size_t end = 0;
             if (Words) {
-                while (end < rest_.size() && !isBlank(rest_[end]))
+                while (end < rest.size() && !isBlank(rest[end]))
                     ++end;
             } else {
-                end = std::min(rest_.find('\n'), rest_.size());
+                end = std::min(rest.find('\n'), rest.size());
             }
-            current_ = rest_.substr(0, end);
-            rest_.remove_prefix(end < rest_.size() ? end + 1 : end);
+            current_ = rest.substr(0, end);
+            rest.remove_prefix(end < rest.size() ? end + 1 : end);
         }
 
-        std::string_view rest_;
+        std::optional<std::string_view> rest_; // nothing once past the last piece
         std::string_view current_;
-        bool done_;
-        bool finished_ = false;
     };
 
-    iterator begin() const { return iterator(text_, false); }
-    iterator end() const { return iterator({}, true); }
+    iterator begin() const { return iterator(text_); }
+    iterator end() const { return iterator(std::nullopt); }
 
 private:
     std::string_view text_;
