@@ -1,5 +1,6 @@
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryTime.h"
+#include "core/history/JsonScanner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,9 @@ constexpr std::array<std::pair<std::string_view, PointKey>, 8> pointKeys{{
     {"up", PointKey::up},
     {"temp", PointKey::temp},
 }};
+
+// A written point takes about this many characters; a guess that saves regrowing the list.
+constexpr std::size_t approximatePointSize = 150;
 
 constexpr unsigned bit(PointKey key) { return 1u << static_cast<unsigned>(key); }
 
@@ -241,8 +245,8 @@ private:
 std::optional<HistoryFile> decodeHistory(std::string_view text)
 {
     HistoryReader reader;
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
-                                        /*strict=*/true);
+    reader.history.points.reserve(text.size() / approximatePointSize);
+    const bool parsed = scanJson(text, reader);
     if (!parsed || !reader.complete())
         return std::nullopt;
     return std::move(reader.history);

@@ -2,9 +2,12 @@
 
 #include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
-#include "core/linux/ReadFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -49,12 +52,37 @@ struct Loaded {
     bool unreadable = false; // there is a file, but it cannot be read or decoded
 };
 
+// The whole file in one allocation: a week of points is about 2 MB.
+std::optional<std::string> readWhole(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        text.reserve(static_cast<size_t>(info.st_size) + 1);
+    char chunk[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
 Loaded load(const fs::path& file)
 {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error)))
         return {};
-    const auto text = sys::readFile(file);
+    const auto text = readWhole(file);
     auto history = text ? decodeHistory(*text) : std::nullopt;
     if (!history)
         return {{}, true};
