@@ -227,10 +227,12 @@ TEST(HealthEngine, DiskJudgesTheStartupVolume)
 TEST(HealthEngine, DiskReasonIsTheFreeSpaceInTheCurrentLanguage)
 {
     HealthEngine engine;
-    const Snapshot snapshot = withVolumes({{"Root", "/", 500'000'000'000, 1'500'000'000, true}});
-    for (const bool russian : {false, true}) {
-        formatRU = russian;
-        EXPECT_EQ(only(engine, snapshot, Module::disk).reasonArgs, std::vector{formatBytes(1'500'000'000)});
+    for (const int64_t free : {int64_t{1'500'000'000}, int64_t{0}, int64_t{512}}) {
+        const Snapshot snapshot = withVolumes({{"Root", "/", 500'000'000'000, free, true}});
+        for (const bool russian : {false, true}) {
+            formatRU = russian;
+            EXPECT_EQ(only(engine, snapshot, Module::disk).reasonArgs, std::vector{formatBytes(free)});
+        }
     }
     formatRU = false;
 }
