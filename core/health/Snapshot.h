@@ -16,8 +16,9 @@ namespace orvane {
 
 // One complete sample of the machine. A plain value: it is handed between threads by copy.
 struct Snapshot {
-    // Every reading at its default, dated now by the given clock.
-    explicit Snapshot(const sys::Clock& clock = sys::SystemClock::instance()) : date(clock.wall()) {}
+    // Every reading at its default, dated now by the clock.
+    Snapshot() : Snapshot(sys::SystemClock::instance()) {}
+    explicit Snapshot(const sys::Clock& clock) : date(clock.wall()) {}
     explicit Snapshot(std::chrono::system_clock::time_point at) : date(at) {}
 
     CPUReading cpu;

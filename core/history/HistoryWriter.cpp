@@ -57,7 +57,11 @@ void HistoryWriter::run()
         waiting.reset();
         busy = true;
         lock.unlock();
-        carryOut(request);
+        try {
+            carryOut(request);
+        } catch (...) {
+            // Out of memory while encoding: the save is skipped like any other write error.
+        }
         lock.lock();
         busy = false;
         changed.notify_all();

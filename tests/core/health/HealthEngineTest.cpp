@@ -66,6 +66,14 @@ TEST(Snapshot, DefaultsAreTheZeroReadingsDatedByTheClock)
     EXPECT_FALSE(snapshot.topApp);
 }
 
+TEST(Snapshot, DefaultIsDatedByTheSystemClock)
+{
+    const auto before = std::chrono::system_clock::now();
+    const Snapshot snapshot;
+    EXPECT_GE(snapshot.date, before);
+    EXPECT_LE(snapshot.date, std::chrono::system_clock::now());
+}
+
 struct LoadRun {
     const char* name;
     Thresholds thresholds;
