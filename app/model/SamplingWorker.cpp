@@ -36,13 +36,19 @@ bool SamplingWorker::post(Job job)
     return true;
 }
 
-void SamplingWorker::stop()
+void SamplingWorker::stop(const std::function<void()>& interrupt)
 {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.reset();
-    }
     thread_.request_stop();
+    {
+        std::unique_lock lock(mutex_);
+        waiting_.reset();
+        while (interrupt && running_) {
+            lock.unlock();
+            interrupt();
+            lock.lock();
+            finished_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !running_; });
+        }
+    }
     if (thread_.joinable())
         thread_.join();
 }
@@ -61,8 +67,11 @@ void SamplingWorker::run(std::stop_token stop)
             running_ = true;
         }
         job();
-        std::lock_guard lock(mutex_);
-        running_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        finished_.notify_all();
     }
 }
 

@@ -23,14 +23,16 @@ public:
     // Queues the job unless the previous one is still waiting or running; tells whether it was.
     bool post(Job job);
 
-    // Drops the waiting job and ends the thread once the running job returns.
-    void stop();
+    // Drops the waiting job and ends the thread once the running job returns. While a job
+    // still runs, `interrupt` is called every few milliseconds to hurry it along.
+    void stop(const std::function<void()>& interrupt = {});
 
 private:
     void run(std::stop_token stop);
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
+    std::condition_variable finished_;
     std::optional<Job> waiting_;
     bool running_ = false;
     std::jthread thread_;
