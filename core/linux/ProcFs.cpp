@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -92,6 +95,46 @@ size_t utf8SequenceLength(std::string_view bytes, uint32_t& codePoint)
     return length;
 }
 
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void closeIfOpen(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// The whole of a small procfs file in one pread; nothing on an error such as ESRCH.
+std::optional<std::string_view> readAt(int fd, std::span<char> buffer)
+{
+    if (fd < 0)
+        return std::nullopt;
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, buffer.data(), buffer.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return std::nullopt;
+    return std::string_view(buffer.data(), static_cast<size_t>(got));
+}
+
+// Half of the soft descriptor limit, raised to the hard limit first, for the files kept open
+// between samples: Debian's default soft limit of 1024 would not cover two per process.
+size_t keptDescriptorBudget()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 16;
+    return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 1 << 16));
+}
+
 bool isControl(uint32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
 } // namespace
@@ -167,10 +210,14 @@ std::string sanitizedName(std::string_view bytes)
 
 ProcFs::ProcFs(SysRoot root)
     : root_(std::move(root)),
+      procDir_(root_.at("/proc").string() + "/"),
       nsPerTick_(1'000'000'000 / static_cast<uint64_t>(std::max(1L, ::sysconf(_SC_CLK_TCK)))),
-      pageSize_(static_cast<uint64_t>(std::max(1L, ::sysconf(_SC_PAGESIZE))))
+      pageSize_(static_cast<uint64_t>(std::max(1L, ::sysconf(_SC_PAGESIZE)))),
+      descriptorBudget_(keptDescriptorBudget())
 {
 }
+
+ProcFs::~ProcFs() { forgetAllBut({}); }
 
 int ProcFs::listAllPids(std::span<int32_t> buffer) const
 {
@@ -186,6 +233,7 @@ int ProcFs::listAllPids(std::span<int32_t> buffer) const
     std::sort(pids.begin(), pids.end());
     if (buffer.empty())
         return static_cast<int>(pids.size());
+    forgetAllBut(pids);
     const size_t written = std::min(pids.size(), buffer.size());
     std::copy_n(pids.begin(), written, buffer.begin());
     return static_cast<int>(written);
@@ -193,8 +241,11 @@ int ProcFs::listAllPids(std::span<int32_t> buffer) const
 
 std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
 {
-    const auto statText = readFile(pidFile(pid, "stat"));
-    const auto statmText = readFile(pidFile(pid, "statm"));
+    KeptFiles& files = kept_[pid];
+    char statBuffer[2048];
+    char statmBuffer[256];
+    const auto statText = readKept(pid, "stat", files.stat, statBuffer);
+    const auto statmText = statText ? readKept(pid, "statm", files.statm, statmBuffer) : std::nullopt;
     if (!statText || !statmText)
         return std::nullopt;
     const auto stat = parseProcStat(*statText);
@@ -229,7 +280,52 @@ std::string ProcFs::name(int32_t pid) const
 
 std::string ProcFs::pidFile(int32_t pid, std::string_view file) const
 {
-    return root_.at("/proc/" + std::to_string(pid) + "/" + std::string(file)).string();
+    std::string path = procDir_;
+    path += std::to_string(pid);
+    path += '/';
+    path += file;
+    return path;
+}
+
+std::optional<std::string_view> ProcFs::readKept(int32_t pid, std::string_view file, int& fd,
+                                                 std::span<char> buffer) const
+{
+    if (fd < 0 && keptDescriptors_ < descriptorBudget_) {
+        fd = openForReading(pidFile(pid, file));
+        if (fd >= 0)
+            ++keptDescriptors_;
+    }
+    if (fd < 0) {
+        const int once = openForReading(pidFile(pid, file));
+        const auto text = readAt(once, buffer);
+        closeIfOpen(once);
+        return text;
+    }
+    if (auto text = readAt(fd, buffer))
+        return text;
+    // The process the descriptor was opened for is gone; the pid may belong to a new one.
+    closeIfOpen(fd);
+    fd = openForReading(pidFile(pid, file));
+    if (fd < 0) {
+        --keptDescriptors_;
+        return std::nullopt;
+    }
+    return readAt(fd, buffer);
+}
+
+void ProcFs::forgetAllBut(const std::vector<int32_t>& sortedPids) const
+{
+    std::erase_if(kept_, [&](const auto& entry) {
+        if (std::binary_search(sortedPids.begin(), sortedPids.end(), entry.first))
+            return false;
+        for (int fd : {entry.second.stat, entry.second.statm}) {
+            if (fd >= 0) {
+                closeIfOpen(fd);
+                --keptDescriptors_;
+            }
+        }
+        return true;
+    });
 }
 
 } // namespace orvane::sys

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane::sys {
 
@@ -59,10 +61,15 @@ std::string shortNameOf(std::string_view comm, std::string_view cmdline);
 // Names are untrusted bytes: invalid UTF-8 becomes U+FFFD, control characters are dropped.
 std::string sanitizedName(std::string_view bytes);
 
-// The process table of /proc under a root.
+// The process table of /proc under a root. The stat and statm files of listed processes are
+// kept open between samples (within a descriptor budget) and read with pread; a listing
+// closes those of processes that are gone.
 class ProcFs final : public ProcessTable {
 public:
     explicit ProcFs(SysRoot root);
+    ~ProcFs() override;
+    ProcFs(const ProcFs&) = delete;
+    ProcFs& operator=(const ProcFs&) = delete;
 
     int listAllPids(std::span<int32_t> buffer) const override;
     std::optional<ResourceUsage> pidRusage(int32_t pid) const override;
@@ -70,11 +77,23 @@ public:
     std::string name(int32_t pid) const override;
 
 private:
+    struct KeptFiles {
+        int stat = -1;
+        int statm = -1;
+    };
+
     std::string pidFile(int32_t pid, std::string_view file) const;
+    // The file's text into `buffer`; through a kept descriptor when there is one or one may be opened.
+    std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
+    void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
 
     SysRoot root_;
+    std::string procDir_;
     uint64_t nsPerTick_;
     uint64_t pageSize_;
+    size_t descriptorBudget_;
+    mutable std::unordered_map<int32_t, KeptFiles> kept_;
+    mutable size_t keptDescriptors_ = 0;
 };
 
 } // namespace orvane::sys
