@@ -14,7 +14,7 @@ const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
-// Urgency levels of the notification specification.
+// Urgency levels of the freedesktop notification standard.
 constexpr uchar normalUrgency = 1;
 // Critical notifications are shown in Do Not Disturb by the common desktops.
 constexpr uchar criticalUrgency = 2;
