@@ -2,7 +2,10 @@
 
 #include "support/Fixtures.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace orvane::sys {
@@ -185,6 +188,41 @@ TEST(ProcFsLiveTest, ReadsItsOwnProcess)
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->ends_with("/core_tests"));
     EXPECT_EQ(live.name(self), "core_tests");
+}
+
+size_t openDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A process read through kept descriptors that exits is reported gone, not with stale times,
+// and the next listing closes what was kept for it.
+TEST(ProcFsLiveTest, AProcessThatExitsIsGoneAndItsDescriptorsAreClosed)
+{
+    const size_t baseline = openDescriptors();
+    {
+        ProcFs live{SysRoot{}};
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        std::vector<int32_t> buffer(static_cast<size_t>(live.listAllPids({})) + 64, 0);
+        live.listAllPids(buffer);
+        EXPECT_TRUE(live.pidRusage(child));
+        EXPECT_GT(openDescriptors(), baseline);
+
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_FALSE(live.pidRusage(child));
+        live.listAllPids(buffer);
+        EXPECT_EQ(openDescriptors(), baseline);
+        EXPECT_TRUE(live.pidRusage(static_cast<int32_t>(getpid())));
+        EXPECT_EQ(openDescriptors(), baseline + 2);
+    }
+    EXPECT_EQ(openDescriptors(), baseline);
 }
 
 } // namespace
