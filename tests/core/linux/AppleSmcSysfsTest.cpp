@@ -1,4 +1,5 @@
 #include "core/linux/AppleSmcSysfs.h"
+#include "core/linux/ReadFile.h"
 
 #include "FakeSmcIndexWriter.h"
 #include "SensorsTreeCopy.h"
@@ -79,6 +80,16 @@ TEST(AppleSmcSysfs, AWriterThatIsRefusedFallsBackToTheHwmonAttributes)
     EXPECT_EQ(smc.key("TC0P"), sp78Value(51.25));
     EXPECT_EQ(smc.key("FNum"), ui8Value(2));
     EXPECT_EQ(selects, 1); // tried once, then never again
+}
+
+TEST(SysfsSmcIndexWriter, WritesTheIndexAsTextOrFails)
+{
+    const test::TreeCopy tree(test::fixtureRoot("intel-mac"));
+    const auto attribute = tree.root().at(AppleSmcSysfs::kDevice) / "key_at_index";
+    SysfsSmcIndexWriter writer(attribute);
+    EXPECT_TRUE(writer.select(42));
+    EXPECT_EQ(readFile(attribute), "42\n");
+    EXPECT_FALSE(SysfsSmcIndexWriter(tree.root().at("/sys/devices/platform/missing/key_at_index")).select(1));
 }
 
 } // namespace
