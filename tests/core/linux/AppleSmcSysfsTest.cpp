@@ -10,7 +10,6 @@
 namespace orvane::sys {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 TEST(AppleSmcEncodings, SynthesisedValuesUseTheControllersFormats)
 {
