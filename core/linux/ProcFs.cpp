@@ -29,22 +29,34 @@ std::optional<uint64_t> numberOf(std::string_view text)
     return value;
 }
 
-// The space-separated fields of a line; stops at the newline.
-std::vector<std::string_view> fieldsOf(std::string_view text)
-{
-    text = text.substr(0, text.find('\n'));
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = text.find_first_not_of(' ', pos);
-        if (start == std::string_view::npos)
-            break;
-        const size_t end = std::min(text.find(' ', start), text.size());
-        fields.push_back(text.substr(start, end - start));
-        pos = end;
+// The space-separated fields of the first line, one at a time, without copying.
+class Fields {
+public:
+    explicit Fields(std::string_view text) : rest_(text.substr(0, text.find('\n'))) {}
+
+    std::string_view next()
+    {
+        const size_t start = rest_.find_first_not_of(' ');
+        if (start == std::string_view::npos) {
+            rest_ = {};
+            return {};
+        }
+        rest_.remove_prefix(start);
+        const size_t end = std::min(rest_.find(' '), rest_.size());
+        const auto field = rest_.substr(0, end);
+        rest_.remove_prefix(end);
+        return field;
     }
-    return fields;
-}
+
+    void skip(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            next();
+    }
+
+private:
+    std::string_view rest_;
+};
 
 std::optional<int32_t> pidOf(std::string_view name)
 {
@@ -145,12 +157,12 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     if (close == std::string_view::npos)
         return std::nullopt;
     // After the name: state (field 3), ..., flags (9), ..., utime (14), stime (15).
-    const auto fields = fieldsOf(text.substr(close + 1));
-    if (fields.size() < 13)
-        return std::nullopt;
-    const auto flags = numberOf(fields[6]);
-    const auto utime = numberOf(fields[11]);
-    const auto stime = numberOf(fields[12]);
+    Fields fields(text.substr(close + 1));
+    fields.skip(6);
+    const auto flags = numberOf(fields.next());
+    fields.skip(4);
+    const auto utime = numberOf(fields.next());
+    const auto stime = numberOf(fields.next());
     if (!flags || !utime || !stime || *flags > UINT32_MAX)
         return std::nullopt;
     return ProcStat{static_cast<uint32_t>(*flags), *utime, *stime};
@@ -158,11 +170,10 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
 
 std::optional<ProcStatm> parseProcStatm(std::string_view text)
 {
-    const auto fields = fieldsOf(text);
-    if (fields.size() < 3)
-        return std::nullopt;
-    const auto resident = numberOf(fields[1]);
-    const auto shared = numberOf(fields[2]);
+    Fields fields(text);
+    fields.skip(1);
+    const auto resident = numberOf(fields.next());
+    const auto shared = numberOf(fields.next());
     if (!resident || !shared)
         return std::nullopt;
     return ProcStatm{*resident, *shared};

@@ -55,9 +55,11 @@ std::vector<ProcInfo> ProcessSampler::sample()
     const auto now = static_cast<uint64_t>(clock_.monotonic().count());
     const uint64_t elapsed = toNanoseconds(now - prevTime_);
 
-    std::unordered_map<int32_t, uint64_t> newCPU;
-    std::vector<ProcInfo> result;
     const size_t usable = listed > 0 ? std::min(static_cast<size_t>(listed), buffer.size()) : 0;
+    std::unordered_map<int32_t, uint64_t> newCPU;
+    newCPU.reserve(usable);
+    std::vector<ProcInfo> result;
+    result.reserve(usable);
     for (size_t i = 0; i < usable; ++i) {
         const int32_t pid = buffer[i];
         if (pid <= 0)
