@@ -1,0 +1,92 @@
+#include "app/tray/ModuleRow.h"
+
+#include "app/settings/AppSettings.h"
+#include "app/text/Localization.h"
+#include "app/tray/PopoverStyle.h"
+#include "app/tray/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace orvane {
+
+namespace {
+
+std::string moduleSymbol(Module module)
+{
+    switch (module) {
+    case Module::cpu: return "cpu";
+    case Module::memory: return "memorychip";
+    case Module::disk: return "internaldrive";
+    case Module::battery: return "battery.75percent";
+    case Module::network: return "network";
+    case Module::sensors: return "thermometer.medium";
+    }
+    return {};
+}
+
+} // namespace
+
+ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
+    : QAbstractButton(parent), module_(module), settings_(settings)
+{
+    const QString raw = QString::fromLatin1(rawValue(module).data(), qsizetype(rawValue(module).size()));
+    setObjectName(QStringLiteral("row.") + raw);
+    setToolTip(loc(QStringLiteral("help.") + raw).toHtmlEscaped());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 5, 6, 5);
+    layout->setSpacing(10);
+
+    auto* symbol = new SymbolView(moduleSymbol(module), 18, this);
+    symbol->setSymbol(moduleSymbol(module), secondaryColor(*this));
+    layout->addWidget(symbol);
+
+    auto* name = plainLabel(bodyFont(), this);
+    name->setObjectName(QStringLiteral("name"));
+    name->setText(loc(QStringLiteral("m.") + raw));
+    layout->addWidget(name);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+
+    value_ = plainLabel(bodyFont(), this);
+    value_->setObjectName(QStringLiteral("value"));
+    layout->addWidget(value_);
+
+    dot_ = new SymbolView(std::string(settings_.levelSymbol(level_)), 8, this);
+    dot_->setObjectName(QStringLiteral("dot"));
+    layout->addWidget(dot_);
+}
+
+void ModuleRow::show(const QString& value, Level level)
+{
+    level_ = level;
+    value_->setText(value);
+    dot_->setSymbol(std::string(settings_.levelSymbol(level)), settings_.levelColor(level));
+}
+
+QString ModuleRow::valueText() const
+{
+    return value_->text();
+}
+
+QSize ModuleRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void ModuleRow::paintEvent(QPaintEvent*)
+{
+    if (!isDown())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.1f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+} // namespace orvane

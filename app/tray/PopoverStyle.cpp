@@ -1,0 +1,45 @@
+#include "app/tray/PopoverStyle.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace orvane {
+
+namespace {
+
+QFont sized(int delta, bool bold = false)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() + delta));
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QFont headlineFont() { return sized(1, true); }
+QFont bodyFont() { return sized(0); }
+QFont calloutFont() { return sized(-1); }
+QFont captionFont() { return sized(-2); }
+
+QColor secondaryColor(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::PlaceholderText);
+}
+
+QLabel* plainLabel(const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+void setSecondary(QLabel& label)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, secondaryColor(label));
+    label.setPalette(palette);
+}
+
+} // namespace orvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+namespace orvane {
+
+// The popover's text styles, on the application font.
+QFont headlineFont();
+QFont bodyFont();
+QFont calloutFont();
+QFont captionFont();
+QColor secondaryColor(const QWidget& widget);
+
+// A label that shows its text as it is: texts from outside must never be read as markup.
+QLabel* plainLabel(const QFont& font, QWidget* parent);
+void setSecondary(QLabel& label);
+
+} // namespace orvane

@@ -1,0 +1,221 @@
+#include "app/tray/PopoverView.h"
+
+#include "app/settings/AppSettings.h"
+#include "app/text/Localization.h"
+#include "app/tray/ModuleRow.h"
+#include "app/tray/PopoverStyle.h"
+#include "app/tray/PopoverTexts.h"
+#include "app/tray/SymbolView.h"
+#include "app/tray/TroubleCard.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+constexpr int popoverWidth = 330;
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+PopoverView::PopoverView(AppSettings& settings, const ProcessLookup& processes, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), settings_(settings), callbacks_(std::move(callbacks)), confirmation_(processes, ::getpid())
+{
+    setObjectName(QStringLiteral("popover"));
+    setFixedWidth(popoverWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    buildHeader(*layout);
+    layout->addWidget(divider(this));
+    rowsBox_ = new QWidget(this);
+    auto* rowsLayout = new QVBoxLayout(rowsBox_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(2);
+    layout->addWidget(rowsBox_);
+    middle_ = new QVBoxLayout;
+    middle_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(middle_);
+    layout->addWidget(divider(this));
+    buildFooter(*layout);
+    setData(data_);
+}
+
+void PopoverView::buildHeader(QVBoxLayout& layout)
+{
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    headerDot_ = new SymbolView(std::string(settings_.levelSymbol(Level::ok)), 16, this);
+    headerDot_->setObjectName(QStringLiteral("headerDot"));
+    header->addWidget(headerDot_);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    state_ = plainLabel(headlineFont(), this);
+    state_->setObjectName(QStringLiteral("state"));
+    titles->addWidget(state_);
+    uptime_ = plainLabel(captionFont(), this);
+    uptime_->setObjectName(QStringLiteral("uptime"));
+    setSecondary(*uptime_);
+    titles->addWidget(uptime_);
+    header->addLayout(titles);
+    header->addStretch(1);
+    layout.addLayout(header);
+}
+
+void PopoverView::buildFooter(QVBoxLayout& layout)
+{
+    auto* buttons = new QHBoxLayout;
+    const auto add = [&](const QString& key, auto handler) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(key);
+        connect(button, &QPushButton::clicked, this, handler);
+        footer_[key] = button;
+        buttons->addWidget(button);
+    };
+    add(QStringLiteral("monitor"), [this] { callbacks_.openMonitor(std::nullopt); });
+    add(QStringLiteral("settings"), [this] { callbacks_.openSettings(); });
+    buttons->addStretch(1);
+    add(QStringLiteral("quit.short"), [this] { callbacks_.quitApp(); });
+    layout.addLayout(buttons);
+
+    signature_ = plainLabel(captionFont(), this);
+    signature_->setObjectName(QStringLiteral("signature"));
+    signature_->setAlignment(Qt::AlignCenter);
+    setSecondary(*signature_);
+    layout.addWidget(signature_);
+}
+
+void PopoverView::setData(const PopoverData& data)
+{
+    data_ = data;
+    confirmation_.follow(worst(data_.health));
+
+    const Level level = overall(data_.health);
+    headerDot_->setSymbol(std::string(settings_.levelSymbol(level)), settings_.levelColor(level));
+    state_->setText(stateText(level));
+    uptime_->setText(uptimeText(data_.uptimeSeconds));
+
+    rebuildRows();
+    for (ModuleRow* row : rows_)
+        row->show(moduleValueText(row->module(), data_), levelOf(row->module(), data_.health));
+    refreshMiddle();
+
+    for (const auto& [key, widget] : footer_)
+        static_cast<QPushButton*>(widget)->setText(loc(key));
+    signature_->setText(loc(QStringLiteral("made")));
+}
+
+void PopoverView::rebuildRows()
+{
+    QString key = isRussian() ? QStringLiteral("ru") : QStringLiteral("en");
+    const auto modules = settings_.visibleModules();
+    for (const Module module : modules)
+        key += QLatin1Char(' ') + QString::fromLatin1(rawValue(module).data());
+    if (key == rowsKey_)
+        return;
+    rowsKey_ = key;
+    for (ModuleRow* row : rows_)
+        row->deleteLater();
+    rows_.clear();
+    for (const Module module : modules) {
+        auto* row = new ModuleRow(module, settings_, rowsBox_);
+        connect(row, &QAbstractButton::clicked, this, [this, module] { callbacks_.openMonitor(module); });
+        rowsBox_->layout()->addWidget(row);
+        rows_.push_back(row);
+    }
+}
+
+void PopoverView::refreshMiddle()
+{
+    const auto verdict = worst(data_.health);
+    QString key;
+    if (verdict) {
+        key = QStringLiteral("card|") + QString::number(int(verdict->level)) + QLatin1Char('|') + reasonText(*verdict)
+              + QLatin1Char('|') + QString::number(int(confirmation_.pending())) + confirmation_.name();
+        for (const HealthAction action : verdict->actions)
+            key += QLatin1Char('|') + QString::fromLatin1(rawValue(action).data());
+    } else if (const auto line = topConsumerText(data_.snap)) {
+        key = QStringLiteral("top|") + *line;
+    }
+    key += QLatin1Char('|') + QString::number(int(settings_.colorBlind())) + QString::number(int(settings_.theme()));
+    key += QLatin1Char('|') + loc(QStringLiteral("why"));
+    if (key == middleKey_)
+        return;
+    middleKey_ = key;
+    // Replaced later, since the button that asked for this may belong to the old content.
+    if (middleContent_) {
+        middleContent_->hide();
+        middleContent_->deleteLater();
+        middleContent_ = nullptr;
+    }
+    if (verdict) {
+        TroubleCard::Callbacks card{
+            [this](HealthAction action) { callbacks_.perform(action, worst(data_.health)->pid); },
+            [this] { askQuit(); },
+            [this] {
+                confirmation_.clear();
+                refreshMiddle();
+            },
+            [this] { confirmQuit(); }};
+        middleContent_ = new TroubleCard(*verdict, confirmation_, settings_, std::move(card), this);
+    } else if (const auto line = topConsumerText(data_.snap)) {
+        middleContent_ = new QWidget(this);
+        middleContent_->setObjectName(QStringLiteral("topConsumer"));
+        auto* layout = new QHBoxLayout(middleContent_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = plainLabel(calloutFont(), middleContent_);
+        label->setText(loc(QStringLiteral("eats")));
+        setSecondary(*label);
+        layout->addWidget(label);
+        layout->addStretch(1);
+        auto* value = plainLabel(calloutFont(), middleContent_);
+        value->setObjectName(QStringLiteral("value"));
+        value->setText(*line);
+        layout->addWidget(value);
+    }
+    if (middleContent_)
+        middle_->addWidget(middleContent_);
+}
+
+void PopoverView::askQuit()
+{
+    if (const auto verdict = worst(data_.health))
+        confirmation_.request(*verdict);
+    refreshMiddle();
+}
+
+void PopoverView::confirmQuit()
+{
+    const auto pid = confirmation_.confirm();
+    refreshMiddle();
+    if (pid)
+        callbacks_.perform(HealthAction::quitProcess, pid);
+    else
+        callbacks_.perform(HealthAction::openActivityMonitor, std::nullopt);
+}
+
+void PopoverView::dropQuitQuestion()
+{
+    if (!confirmation_.pending())
+        return;
+    confirmation_.clear();
+    refreshMiddle();
+}
+
+} // namespace orvane
