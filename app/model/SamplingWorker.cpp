@@ -24,13 +24,13 @@ SamplingWorker::SamplingWorker()
 
 SamplingWorker::~SamplingWorker() { stop(); }
 
-bool SamplingWorker::post(Job job)
+bool SamplingWorker::post(Job job, Job handOver)
 {
     {
         std::lock_guard lock(mutex_);
         if (waiting_ || running_ || thread_.get_stop_token().stop_requested())
             return false;
-        waiting_ = std::move(job);
+        waiting_.emplace(std::move(job), std::move(handOver));
     }
     wake_.notify_one();
     return true;
@@ -57,7 +57,7 @@ void SamplingWorker::run(std::stop_token stop)
 {
     lowerThisThread();
     for (;;) {
-        Job job;
+        std::pair<Job, Job> job;
         {
             std::unique_lock lock(mutex_);
             if (!wake_.wait(lock, stop, [this] { return waiting_.has_value(); }))
@@ -66,12 +66,14 @@ void SamplingWorker::run(std::stop_token stop)
             waiting_.reset();
             running_ = true;
         }
-        job();
+        job.first();
         {
             std::lock_guard lock(mutex_);
             running_ = false;
         }
         finished_.notify_all();
+        if (job.second)
+            job.second();
     }
 }
 

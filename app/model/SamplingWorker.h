@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace orvane {
 
@@ -21,7 +22,9 @@ public:
     SamplingWorker& operator=(const SamplingWorker&) = delete;
 
     // Queues the job unless the previous one is still waiting or running; tells whether it was.
-    bool post(Job job);
+    // `handOver` runs on the worker right after the job counts as finished, so whoever it
+    // hands the result to may queue the next job at once.
+    bool post(Job job, Job handOver = {});
 
     // Drops the waiting job and ends the thread once the running job returns. While a job
     // still runs, `interrupt` is called every few milliseconds to hurry it along.
@@ -33,7 +36,7 @@ private:
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable finished_;
-    std::optional<Job> waiting_;
+    std::optional<std::pair<Job, Job>> waiting_;
     bool running_ = false;
     std::jthread thread_;
 };

@@ -113,11 +113,12 @@ void TalvexModel::queueSampling(const TickPlan& plan, double interval)
     Samplers* samplers = s_.get();
     const sys::Clock* clock = &clock_;
     TalvexModel* model = this;
+    auto result = std::make_shared<SamplingResult>();
     // The job sees only its copies; its result comes back as one queued call.
-    worker_.post([samplers, clock, model, inputs = std::move(inputs)] {
-        SamplingResult result = sampleAll(*samplers, inputs, *clock);
-        QMetaObject::invokeMethod(model, [model, result = std::move(result)] { model->publish(result); }, Qt::QueuedConnection);
-    });
+    worker_.post([samplers, clock, result, inputs = std::move(inputs)] { *result = sampleAll(*samplers, inputs, *clock); },
+                 [model, result] {
+                     QMetaObject::invokeMethod(model, [model, result] { model->publish(*result); }, Qt::QueuedConnection);
+                 });
 }
 
 void TalvexModel::publish(const SamplingResult& result)

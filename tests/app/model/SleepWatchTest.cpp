@@ -1,0 +1,108 @@
+// Sleep and wake announcements against a private bus started by the test.
+#include "app/model/SleepWatch.h"
+
+#include "ModelFakes.h"
+
+#include <QDBusMessage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+class SleepWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString daemonPath = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemonPath.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        daemon.start(daemonPath, {"--session", "--nofork", "--print-address"});
+        ASSERT_TRUE(daemon.waitForStarted(5000));
+        ASSERT_TRUE(test::waitUntil([this] { return daemon.canReadLine(); }, 5000));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        watcher = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-watcher"));
+        announcer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-announcer"));
+        ASSERT_TRUE(watcher->isConnected() && announcer->isConnected());
+    }
+
+    void TearDown() override
+    {
+        watcher.reset();
+        announcer.reset();
+        QDBusConnection::disconnectFromBus("orvane-sleep-watcher");
+        QDBusConnection::disconnectFromBus("orvane-sleep-announcer");
+        if (daemon.state() != QProcess::NotRunning) {
+            daemon.kill();
+            daemon.waitForFinished(5000);
+        }
+    }
+
+    void announce(const QString& path, const QString& interface, const QString& name, bool value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+        signal << value;
+        ASSERT_TRUE(announcer->send(signal));
+    }
+
+    QProcess daemon;
+    std::unique_ptr<QDBusConnection> watcher;
+    std::unique_ptr<QDBusConnection> announcer;
+};
+
+TEST_F(SleepWatchTest, logindPrepareForSleepOnTheSystemBus)
+{
+    ASSERT_TRUE(announcer->registerService("org.freedesktop.login1"));
+    SleepWatch watch(*watcher, QDBusConnection(QStringLiteral("orvane-no-session-bus")));
+    int sleeping = 0, waking = 0;
+    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
+    QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
+    test::runEventsFor(50); // the match rule reaches the bus
+    announce("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", true);
+    ASSERT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+    announce("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", false);
+    ASSERT_TRUE(test::waitUntil([&] { return waking == 1; }));
+    EXPECT_EQ(sleeping, 1);
+}
+
+TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)
+{
+    ASSERT_TRUE(announcer->registerService("org.gnome.ScreenSaver"));
+    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-no-system-bus")), *watcher);
+    int sleeping = 0, waking = 0;
+    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
+    QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
+    test::runEventsFor(50);
+    announce("/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
+    ASSERT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+    announce("/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", false);
+    ASSERT_TRUE(test::waitUntil([&] { return waking == 1; }));
+}
+
+TEST_F(SleepWatchTest, anotherSenderCannotPutItToSleep)
+{
+    SleepWatch watch(*watcher, *watcher);
+    int sleeping = 0;
+    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
+    test::runEventsFor(50);
+    // The announcer does not own the screen saver's name.
+    announce("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
+    test::runEventsFor(300);
+    EXPECT_EQ(sleeping, 0);
+}
+
+TEST(SleepWatch, noBusAtAll)
+{
+    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-none-1")), QDBusConnection(QStringLiteral("orvane-none-2")));
+    int sleeping = 0;
+    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
+    test::runEventsFor(50);
+    EXPECT_EQ(sleeping, 0);
+}
+
+} // namespace
+} // namespace orvane
