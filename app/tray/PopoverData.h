@@ -2,6 +2,7 @@
 
 #include "core/health/ModuleHealth.h"
 #include "core/health/Snapshot.h"
+#include "core/linux/SysRoot.h"
 
 #include <QString>
 
@@ -18,5 +19,10 @@ struct PopoverData {
     QString connectionLabel;
     double uptimeSeconds = 0;
 };
+
+class TalvexModel;
+
+// The model's published values now, with the time since boot read under the root.
+PopoverData currentPopoverData(const TalvexModel& model, const sys::SysRoot& root);
 
 } // namespace orvane

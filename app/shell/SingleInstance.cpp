@@ -1,0 +1,112 @@
+#include "app/shell/SingleInstance.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+constexpr int answerWaitMs = 2000;
+const QByteArray reopenLine = "reopen\n";
+
+// The folder holds the socket only when it is a real directory of this user that no one
+// else may enter; otherwise someone else could have put a socket of theirs there.
+bool ensurePrivateFolder(const QString& path)
+{
+    const QByteArray native = path.toLocal8Bit();
+    ::mkdir(native.constData(), 0700);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    return (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QDBusConnection bus, QString runtimeFolder, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), runtimeFolder_(std::move(runtimeFolder))
+{
+}
+
+QString SingleInstance::socketPath(const QString& runtimeFolder)
+{
+    return runtimeFolder + QStringLiteral("/orvane/instance");
+}
+
+SingleInstance::Role SingleInstance::claim()
+{
+    if (bus_.isConnected() && bus_.interface())
+        return claimOnBus();
+    if (!runtimeFolder_.isEmpty())
+        return claimSocket();
+    return Role::first;
+}
+
+void SingleInstance::Reopen()
+{
+    emit reopenRequested();
+}
+
+SingleInstance::Role SingleInstance::claimOnBus()
+{
+    // The object is in place before the name, so a launch that sees the name can call it.
+    bus_.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots);
+    const auto reply = bus_.interface()->registerService(QString::fromLatin1(busName),
+                                                         QDBusConnectionInterface::DontQueueService,
+                                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return Role::first;
+    bus_.unregisterObject(QString::fromLatin1(objectPath));
+    if (!reply.isValid())
+        return Role::first;
+    auto call = QDBusMessage::createMethodCall(QString::fromLatin1(busName), QString::fromLatin1(objectPath),
+                                               QString::fromLatin1(busName), QStringLiteral("Reopen"));
+    bus_.call(call, QDBus::Block, answerWaitMs);
+    return Role::second;
+}
+
+SingleInstance::Role SingleInstance::claimSocket()
+{
+    if (!ensurePrivateFolder(runtimeFolder_ + QStringLiteral("/orvane")))
+        return Role::first;
+    const QString path = socketPath(runtimeFolder_);
+
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(answerWaitMs)) {
+        probe.write(reopenLine);
+        probe.waitForBytesWritten(answerWaitMs);
+        probe.disconnectFromServer();
+        return Role::second;
+    }
+
+    // Nobody answers: what is left there belongs to a launch that has ended.
+    QLocalServer::removeServer(path);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    server_->listen(path);
+    return Role::first;
+}
+
+void SingleInstance::acceptConnection()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const auto readLines = [this, socket] {
+            while (socket->canReadLine())
+                if (socket->readLine(64) == reopenLine)
+                    emit reopenRequested();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, readLines);
+        readLines();
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,248 @@
+#include "app/tray/StatusController.h"
+
+#include "app/model/TalvexModel.h"
+#include "app/settings/AppSettings.h"
+#include "app/tray/HealthActions.h"
+#include "app/tray/ItemImages.h"
+#include "app/tray/PopoverTexts.h"
+#include "app/tray/PopoverWindow.h"
+#include "app/tray/StatusMenu.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace orvane {
+
+namespace {
+
+// The square a tray gives an item when it does not say.
+constexpr int defaultSquare = 22;
+
+QSize squareOf(const QSystemTrayIcon& item)
+{
+    const QRect geometry = item.geometry();
+    const int side = geometry.isValid() ? std::min(geometry.width(), geometry.height()) : 0;
+    return side > 0 ? QSize(side, side) : QSize(defaultSquare, defaultSquare);
+}
+
+} // namespace
+
+StatusController::StatusController(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
+{
+    PopoverView::Callbacks callbacks{
+        [this](std::optional<Module> module) {
+            popover_->hide();
+            parts_.windows.showMonitor(module);
+        },
+        [this] {
+            popover_->hide();
+            parts_.windows.showSettings();
+        },
+        [this] { emit quitRequested(); },
+        [this](HealthAction action, std::optional<int32_t> pid) { performAction(action, pid); }};
+    popover_ = new PopoverWindow(new PopoverView(parts_.settings, parts_.processes, std::move(callbacks)));
+    connect(popover_, &PopoverWindow::closed, this, [this] {
+        popover_->view().dropQuitQuestion();
+        syncDetailedAfterClose();
+    });
+}
+
+StatusController::~StatusController()
+{
+    parts_.model.setOnUpdate({});
+    delete popover_;
+}
+
+void StatusController::start()
+{
+    rebuild();
+    // Queued: the handler runs once the setting holds its new value, after the sender is done.
+    connect(&parts_.settings, &AppSettings::changed, this, &StatusController::applySettings, Qt::QueuedConnection);
+    parts_.model.setOnUpdate([self = QPointer<StatusController>(this)] {
+        if (self)
+            self->refresh(false);
+    });
+}
+
+QString StatusController::buildKey(IconMode mode, const std::vector<Module>& visible)
+{
+    QString key = QString::fromLatin1(rawValue(mode).data());
+    for (const Module module : visible)
+        key += QLatin1Char(' ') + QString::fromLatin1(rawValue(module).data());
+    return key;
+}
+
+void StatusController::rebuild()
+{
+    const auto visible = parts_.settings.visibleModules();
+    lastKey_ = buildKey(parts_.settings.iconMode(), visible);
+    ++rebuilds_;
+    for (auto& [key, item] : items_) {
+        item->hide();
+        item->deleteLater();
+    }
+    // A menu may be the one that asked for this rebuild.
+    for (auto& [key, menu] : menus_)
+        menu->deleteLater();
+    items_.clear();
+    menus_.clear();
+    pushed_.clear();
+    mode_ = parts_.settings.iconMode();
+
+    if (*mode_ == IconMode::full)
+        for (auto module = visible.rbegin(); module != visible.rend(); ++module)
+            items_[*module] = makeItem(*module);
+    if (items_.empty())
+        items_[std::nullopt] = makeItem(std::nullopt);
+    refresh(true);
+    for (auto& [key, item] : items_)
+        item->show();
+}
+
+void StatusController::applySettings()
+{
+    if (buildKey(parts_.settings.iconMode(), parts_.settings.visibleModules()) != lastKey_)
+        rebuild();
+    else
+        refresh(true);
+}
+
+QSystemTrayIcon* StatusController::makeItem(std::optional<Module> key)
+{
+    auto* item = new QSystemTrayIcon(this);
+    item->setObjectName(key ? QString::fromLatin1(rawValue(*key).data()) : QStringLiteral("main"));
+    auto* menu = new QMenu;
+    menus_[key] = menu;
+    item->setContextMenu(menu);
+    connect(item, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            handleClick(key);
+    });
+    return item;
+}
+
+QMenu* StatusController::menuOf(std::optional<Module> key) const
+{
+    const auto found = menus_.find(key);
+    return found == menus_.end() ? nullptr : found->second;
+}
+
+bool StatusController::showsGlyph(std::optional<Module> key) const
+{
+    return *mode_ == IconMode::traffic || (*mode_ == IconMode::full && !key);
+}
+
+QImage StatusController::imageOf(std::optional<Module> key, IconMode mode, QSize square)
+{
+    const auto& health = parts_.model.health();
+    if (mode == IconMode::mini)
+        return parts_.images.mini(square);
+    if (mode == IconMode::full && key)
+        return parts_.images.module(*key, levelOf(*key, health), square);
+    return parts_.images.traffic(overall(health), square);
+}
+
+QString StatusController::toolTip(Level ownLevel) const
+{
+    const auto verdict = worst(parts_.model.health());
+    // Tray hosts render markup in tool tips; reasons carry process and network names.
+    return (verdict ? reasonText(*verdict) : stateText(ownLevel)).toHtmlEscaped();
+}
+
+void StatusController::refresh(bool force)
+{
+    if (!mode_)
+        return;
+    const auto& health = parts_.model.health();
+    const QString menuKey = statusMenuKey(health, parts_.settings);
+    for (auto& [key, item] : items_) {
+        Pushed& pushed = pushed_[key];
+        const Level level = key && *mode_ == IconMode::full ? levelOf(*key, health) : overall(health);
+        const QSize square = squareOf(*item);
+        // The traffic glyph depends on the level alone: it is drawn again only when forced.
+        const bool glyphInPlace = showsGlyph(key) && !force && pushed.level == level && pushed.square == square;
+        if (!glyphInPlace) {
+            const QImage image = imageOf(key, *mode_, square);
+            pushed.level = level;
+            pushed.square = square;
+            if (image != pushed.image) {
+                pushed.image = image;
+                item->setIcon(QIcon(QPixmap::fromImage(image)));
+            }
+        }
+        const QString tip = toolTip(level);
+        if (tip != pushed.toolTip) {
+            pushed.toolTip = tip;
+            item->setToolTip(tip);
+        }
+        if (menuKey != pushed.menuKey) {
+            pushed.menuKey = menuKey;
+            if (QMenu* menu = menuOf(key))
+                fillMenu(*menu);
+        }
+    }
+    if (popover_->isVisible())
+        popover_->view().setData(currentPopoverData(parts_.model, parts_.root));
+}
+
+void StatusController::fillMenu(QMenu& menu)
+{
+    StatusMenuHandlers handlers{
+        [this](HealthAction action, std::optional<int32_t> pid) { performAction(action, pid); },
+        [this] { parts_.windows.showMonitor(std::nullopt); },
+        [this] { parts_.windows.showSettings(); },
+        [this](IconMode mode) { parts_.settings.setIconMode(mode); },
+        [this] { parts_.desktop.openURL(QString::fromLatin1(makerSite)); },
+        [this] { emit quitRequested(); }};
+    fillStatusMenu(menu, parts_.model.health(), parts_.settings, handlers);
+}
+
+void StatusController::performAction(HealthAction action, std::optional<int32_t> pid)
+{
+    parts_.actions.perform(action, pid);
+}
+
+void StatusController::handleClick(std::optional<Module> key)
+{
+    const auto found = items_.find(key);
+    if (found == items_.end())
+        return;
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) {
+        if (QMenu* menu = menuOf(key))
+            menu->popup(QCursor::pos());
+        return;
+    }
+    togglePopover(found->second->geometry());
+}
+
+void StatusController::togglePopover(const QRect& icon)
+{
+    if (!popover_->isVisible()) {
+        const bool wasDetailed = parts_.model.detailed();
+        parts_.model.setDetailed(true);
+        popover_->view().setData(currentPopoverData(parts_.model, parts_.root));
+        popover_->toggle(icon);
+        if (popover_->isVisible() && !wasDetailed)
+            parts_.model.tick();
+        else if (!popover_->isVisible())
+            parts_.model.setDetailed(wasDetailed);
+        return;
+    }
+    popover_->toggle(icon);
+}
+
+void StatusController::syncDetailedAfterClose()
+{
+    const MonitorState state = parts_.windows.monitorState();
+    if (state == MonitorState::none) {
+        parts_.model.setDetailed(false);
+        return;
+    }
+    const bool visible = state == MonitorState::visible;
+    const bool was = parts_.model.detailed();
+    parts_.model.setDetailed(visible);
+    if (visible && !was)
+        parts_.model.tick();
+}
+
+} // namespace orvane
