@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End to end under a virtual X server with a tray: the program starts on a fixture tree, its
+# tray icon appears, a click opens the popover and a second click closes it, a second launch
+# ends at once, the right-click menu opens and its Quit ends the program with the history
+# written. Usage: tray_e2e.sh <orvane executable> <fixture tree>
+set -euo pipefail
+
+program=$1
+fixture=$2
+for tool in Xvfb trayer xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/data" "$work/config/Orvane" "$work/run"
+chmod 700 "$work/run"
+# No latency probe: nothing leaves the machine.
+echo '{"ping": false, "wifiName": false}' > "$work/config/Orvane/settings.json"
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# A private network namespace, when one can be made, proves that nothing leaves loopback.
+isolate=()
+if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+
+run_program() {
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+    XDG_RUNTIME_DIR="$work/run" ORVANE_SYSROOT="$fixture" "${isolate[@]}" "$program"
+}
+
+run_program > "$work/out.txt" 2>&1 &
+app=$!
+pids+=($app)
+
+# Absolute geometry of the program's windows, one "WIDTHxHEIGHT X Y" per line.
+windows() {
+  xwininfo -root -tree | sed -n 's/.*"Orvane": ("orvane" "Orvane")  \([0-9]*x[0-9]*\)+[-0-9]*+[-0-9]*  +\([-0-9]*\)+\([-0-9]*\).*/\1 \2 \3/p'
+}
+wait_for() { # seconds, command...
+  local limit=$1; shift
+  for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+popover_shown() { windows | awk '{split($1, s, "x"); if (s[1] >= 300 && s[2] >= 300) f = 1} END {exit !f}'; }
+popover_hidden() { ! popover_shown; }
+icon_shown() { windows | awk '{split($1, s, "x"); if (s[1] <= 48 && s[2] <= 48) f = 1} END {exit !f}'; }
+
+wait_for 20 icon_shown || { echo "no tray icon"; cat "$work/out.txt"; exit 1; }
+read -r size x y < <(windows | awk '{split($1, s, "x"); if (s[1] <= 48) print}' | head -n1)
+cx=$((x + ${size%x*} / 2)); cy=$((y + ${size#*x} / 2))
+
+xdotool mousemove "$cx" "$cy" click 1
+wait_for 5 popover_shown || { echo "the click did not open the popover"; exit 1; }
+sleep 0.6
+xdotool mousemove "$cx" "$cy" click 1
+wait_for 5 popover_hidden || { echo "the second click did not close the popover"; exit 1; }
+
+# A second launch hands over to the first and ends.
+run_program > "$work/second.txt" 2>&1 &
+second=$!
+pids+=($second)
+wait_for 10 bash -c "! kill -0 $second 2>/dev/null" || { echo "the second launch did not end"; exit 1; }
+wait "$second" || { echo "the second launch failed"; exit 1; }
+kill -0 "$app" || { echo "the first launch ended"; exit 1; }
+
+sleep 0.6
+before=$(windows | wc -l)
+xdotool mousemove "$cx" "$cy" click 3
+menu_shown() { [ "$(windows | wc -l)" -gt "$before" ]; }
+wait_for 5 menu_shown || { echo "the right click did not open the menu"; exit 1; }
+read -r size x y < <(windows | awk '{split($1, s, "x"); if (s[1] > 48 && s[1] < 900) print}' | tail -n1)
+# Quit is the menu's last entry.
+xdotool mousemove $((x + 40)) $((y + ${size#*x} - 12)) click 1
+
+wait_for 15 bash -c "! kill -0 $app 2>/dev/null" || { echo "Quit did not end the program"; exit 1; }
+wait "$app" || { echo "the program failed"; cat "$work/out.txt"; exit 1; }
+[ -s "$work/data/Orvane/history.json" ] || { echo "no history file"; exit 1; }
+echo "ok"
