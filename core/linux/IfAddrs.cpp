@@ -1,6 +1,7 @@
 #include "core/linux/IfAddrs.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <arpa/inet.h>
 #include <charconv>
@@ -44,19 +45,6 @@ IfAddr entryOf(const ifaddrs& entry)
     return out;
 }
 
-std::vector<std::string_view> splitTabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', pos);
-        fields.push_back(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
-        if (tab == std::string_view::npos)
-            return fields;
-        pos = tab + 1;
-    }
-}
-
 std::optional<uint32_t> counterOf(std::string_view text)
 {
     uint32_t value = 0;
@@ -68,7 +56,7 @@ std::optional<uint32_t> counterOf(std::string_view text)
 
 std::optional<IfAddr> parseLine(std::string_view line)
 {
-    const auto fields = splitTabs(line);
+    const auto fields = tabSeparatedFields(line);
     if (fields.size() < 3 || fields[0].empty())
         return std::nullopt;
     IfAddr entry;
@@ -124,13 +112,7 @@ std::optional<std::vector<IfAddr>> FixtureIfAddrs::list() const
 std::vector<IfAddr> parseIfAddrsTable(std::string_view text)
 {
     std::vector<IfAddr> entries;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const auto line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string_view line : Lines(text)) {
         if (line.empty() || line.front() == '#')
             continue;
         if (auto entry = parseLine(line))

@@ -1,6 +1,7 @@
 #include "core/linux/MountInfo.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <algorithm>
 #include <array>
@@ -23,21 +24,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        const size_t start = line.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos)
-            break;
-        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        fields.push_back(line.substr(start, end - start));
-        pos = end;
-    }
-    return fields;
 }
 
 // Filesystems that live on a local block device. Network filesystems are left out on
@@ -130,7 +116,7 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
     std::istringstream lines{std::string(text)};
     std::string line;
     while (std::getline(lines, line)) {
-        const auto fields = splitFields(line);
+        const auto fields = blankSeparatedFields(line);
         // id parent major:minor root mount-point options [optional...] - fstype source super-options
         if (fields.size() < 9)
             continue;
@@ -149,7 +135,7 @@ std::set<std::string> parseFstabHiddenMountPoints(std::string_view text)
     std::istringstream lines{std::string(text)};
     std::string line;
     while (std::getline(lines, line)) {
-        const auto fields = splitFields(line);
+        const auto fields = blankSeparatedFields(line);
         if (fields.size() < 4 || fields[0].front() == '#')
             continue;
         if (hasOption(fields[3], "x-gvfs-hide"))

@@ -1,33 +1,16 @@
 #include "core/linux/Route.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
-#include <vector>
 
 namespace orvane::sys {
 
 namespace {
 
 constexpr uint32_t kRouteUp = 0x1; // RTF_UP
-
-std::vector<std::string_view> fieldsOf(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        const size_t start = line.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos)
-            break;
-        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        fields.push_back(line.substr(start, end - start));
-        pos = end;
-    }
-    return fields;
-}
 
 std::optional<uint32_t> number(std::string_view text, int base)
 {
@@ -46,7 +29,7 @@ struct DefaultRoute {
 // Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT.
 std::optional<DefaultRoute> defaultRouteOf(std::string_view line)
 {
-    const auto fields = fieldsOf(line);
+    const auto fields = blankSeparatedFields(line);
     if (fields.size() < 8)
         return std::nullopt;
     const auto destination = number(fields[1], 16);
@@ -65,15 +48,10 @@ std::optional<DefaultRoute> defaultRouteOf(std::string_view line)
 std::optional<std::string> parsePrimaryInterface(std::string_view routeTable)
 {
     std::optional<DefaultRoute> best;
-    size_t pos = 0;
-    while (pos < routeTable.size()) {
-        size_t end = routeTable.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = routeTable.size();
-        const auto route = defaultRouteOf(routeTable.substr(pos, end - pos));
+    for (std::string_view line : Lines(routeTable)) {
+        const auto route = defaultRouteOf(line);
         if (route && (!best || route->metric < best->metric))
             best = route;
-        pos = end + 1;
     }
     if (!best)
         return std::nullopt;

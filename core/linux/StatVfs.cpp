@@ -1,6 +1,7 @@
 #include "core/linux/StatVfs.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <charconv>
 #include <sstream>
@@ -10,19 +11,6 @@
 namespace orvane::sys {
 
 namespace {
-
-std::vector<std::string_view> splitTabs(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    for (;;) {
-        const size_t end = line.find('\t', pos);
-        fields.push_back(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
-        if (end == std::string_view::npos)
-            return fields;
-        pos = end + 1;
-    }
-}
 
 bool parseCount(std::string_view text, uint64_t& out)
 {
@@ -50,7 +38,7 @@ std::map<std::string, VfsStats> parseStatVfsTable(std::string_view text)
     while (std::getline(lines, line)) {
         if (line.empty() || line.front() == '#')
             continue;
-        const auto fields = splitTabs(line);
+        const auto fields = tabSeparatedFields(line);
         VfsStats stats;
         if (fields.size() != 5 || fields[0].empty() || !parseCount(fields[1], stats.blocks)
             || !parseCount(fields[2], stats.freeBlocks) || !parseCount(fields[3], stats.availableBlocks)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvane::sys {
 
@@ -59,6 +60,12 @@ inline std::optional<double> parseDouble(std::string_view text)
         return std::nullopt;
     return value;
 }
+
+// The fields of a line separated by runs of spaces and tabs.
+std::vector<std::string_view> blankSeparatedFields(std::string_view line);
+
+// The fields of a line separated by single tabs, empty ones included.
+std::vector<std::string_view> tabSeparatedFields(std::string_view line);
 
 // Iterates the pieces of a text: its lines, or its words (runs of non-blank characters).
 template <bool Words>
