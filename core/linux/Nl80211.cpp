@@ -1,11 +1,12 @@
 #include "core/linux/Nl80211.h"
 
+#include "core/linux/NetlinkMessage.h"
+#include "core/linux/NetlinkSocket.h"
+
 #include <linux/genetlink.h>
 #include <linux/netlink.h>
 #include <linux/nl80211.h>
 #include <net/if.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,16 +14,6 @@
 namespace orvane::sys {
 
 namespace {
-
-size_t align4(size_t n) { return (n + 3) & ~size_t{3}; }
-
-template <typename T>
-T readStruct(std::span<const uint8_t> bytes)
-{
-    T value{};
-    std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
-    return value;
-}
 
 class MessageBuilder {
 public:
@@ -87,64 +78,13 @@ std::optional<std::span<const uint8_t>> genericAttributes(std::span<const uint8_
     return std::nullopt;
 }
 
-std::optional<std::span<const uint8_t>> findAttribute(std::span<const uint8_t> attrs, uint16_t type)
+// Sends one request and gives the kernel's first answer.
+std::optional<std::span<const uint8_t>> exchange(NetlinkSocket& socket, const std::vector<uint8_t>& request)
 {
-    while (attrs.size() >= NLA_HDRLEN) {
-        const auto attr = readStruct<nlattr>(attrs);
-        if (attr.nla_len < NLA_HDRLEN || attr.nla_len > attrs.size())
-            return std::nullopt;
-        if ((attr.nla_type & NLA_TYPE_MASK) == type)
-            return attrs.subspan(NLA_HDRLEN, attr.nla_len - NLA_HDRLEN);
-        attrs = attrs.subspan(std::min(align4(attr.nla_len), attrs.size()));
-    }
-    return std::nullopt;
+    if (!socket.send(request))
+        return std::nullopt;
+    return socket.receive();
 }
-
-class GenericSocket {
-public:
-    GenericSocket() : fd_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_GENERIC))
-    {
-        if (fd_ < 0)
-            return;
-        // Runs on the main thread: a kernel that does not answer must not freeze it.
-        timeval timeout{0, 500'000};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
-    ~GenericSocket()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    GenericSocket(const GenericSocket&) = delete;
-    GenericSocket& operator=(const GenericSocket&) = delete;
-
-    // Sends one request and returns the kernel's first answer.
-    std::optional<std::vector<uint8_t>> exchange(const std::vector<uint8_t>& request)
-    {
-        if (fd_ < 0)
-            return std::nullopt;
-        sockaddr_nl kernel{};
-        kernel.nl_family = AF_NETLINK;
-        if (::sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel)
-            != static_cast<ssize_t>(request.size()))
-            return std::nullopt;
-        std::vector<uint8_t> buffer(16 * 1024);
-        for (;;) {
-            sockaddr_nl from{};
-            socklen_t fromLength = sizeof from;
-            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (n < 0)
-                return std::nullopt;
-            if (from.nl_pid == 0) {
-                buffer.resize(static_cast<size_t>(n));
-                return buffer;
-            }
-        }
-    }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -189,14 +129,15 @@ std::optional<std::string> NetlinkNl80211::ssid(const std::string& interface)
     const unsigned ifindex = ::if_nametoindex(interface.c_str());
     if (ifindex == 0)
         return std::nullopt;
-    GenericSocket socket;
-    const auto familyReply = socket.exchange(encodeGetFamilyRequest("nl80211", 1));
+    // Runs on the main thread: a kernel that does not answer must not freeze it.
+    NetlinkSocket socket(NETLINK_GENERIC, std::chrono::milliseconds(500), 16 * 1024);
+    const auto familyReply = exchange(socket, encodeGetFamilyRequest("nl80211", 1));
     if (!familyReply)
         return std::nullopt;
     const auto familyId = parseFamilyId(*familyReply, 1);
     if (!familyId)
         return std::nullopt;
-    const auto reply = socket.exchange(encodeGetInterfaceRequest(*familyId, ifindex, 2));
+    const auto reply = exchange(socket, encodeGetInterfaceRequest(*familyId, ifindex, 2));
     if (!reply)
         return std::nullopt;
     return parseInterfaceSsid(*reply, 2);

@@ -1,12 +1,14 @@
 #include "core/linux/SockDiag.h"
 
+#include "core/linux/NetlinkMessage.h"
+#include "core/linux/NetlinkSocket.h"
+
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,16 +24,6 @@ constexpr unsigned tcpListen = 10;
 // Listening sockets carry no traffic and TIME_WAIT ones have neither an inode nor tcp_info.
 constexpr uint32_t everyStateButListenAndTimeWait = ((1u << 12) - 1) & ~1u & ~(1u << tcpListen) & ~(1u << tcpTimeWait);
 
-size_t align4(size_t n) { return (n + 3) & ~size_t{3}; }
-
-template <typename T>
-T readStruct(std::span<const uint8_t> bytes)
-{
-    T value{};
-    std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
-    return value;
-}
-
 std::optional<TcpSocketCounters> parseDiagMessage(std::span<const uint8_t> payload)
 {
     if (payload.size() < sizeof(inet_diag_msg))
@@ -39,70 +31,27 @@ std::optional<TcpSocketCounters> parseDiagMessage(std::span<const uint8_t> paylo
     const auto msg = readStruct<inet_diag_msg>(payload);
     if (msg.idiag_inode == 0)
         return std::nullopt;
-    auto attrs = payload.subspan(sizeof(inet_diag_msg)); // already a multiple of 4 bytes
-    while (attrs.size() >= sizeof(nlattr)) {
-        const auto attr = readStruct<nlattr>(attrs);
-        if (attr.nla_len < sizeof(nlattr) || attr.nla_len > attrs.size())
-            return std::nullopt;
-        if ((attr.nla_type & NLA_TYPE_MASK) == INET_DIAG_INFO) {
-            const auto info = attrs.subspan(sizeof(nlattr), attr.nla_len - sizeof(nlattr));
-            // Kernels before 4.2 have no byte counters; newer ones append fields, so copy
-            // what both sides know.
-            if (info.size() < offsetof(tcp_info, tcpi_bytes_received) + sizeof(uint64_t))
-                return std::nullopt;
-            const auto tcp = readStruct<tcp_info>(info);
-            return TcpSocketCounters{msg.idiag_inode, tcp.tcpi_bytes_received, tcp.tcpi_bytes_acked};
-        }
-        attrs = attrs.subspan(std::min(align4(attr.nla_len), attrs.size()));
-    }
-    return std::nullopt;
+    // The attributes follow the message, which is already a multiple of 4 bytes.
+    const auto info = findAttribute(payload.subspan(sizeof(inet_diag_msg)), INET_DIAG_INFO);
+    // Kernels before 4.2 have no byte counters; newer ones append fields, so copy what both
+    // sides know.
+    if (!info || info->size() < offsetof(tcp_info, tcpi_bytes_received) + sizeof(uint64_t))
+        return std::nullopt;
+    const auto tcp = readStruct<tcp_info>(*info);
+    return TcpSocketCounters{msg.idiag_inode, tcp.tcpi_bytes_received, tcp.tcpi_bytes_acked};
 }
-
-class NetlinkSocket {
-public:
-    NetlinkSocket() : fd_(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG))
-    {
-        if (fd_ < 0)
-            return;
-        // A kernel that never answers must not hold the sampler forever.
-        timeval timeout{2, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
-    ~NetlinkSocket()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    NetlinkSocket(const NetlinkSocket&) = delete;
-    NetlinkSocket& operator=(const NetlinkSocket&) = delete;
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool dumpFamily(uint8_t family, uint32_t sequence, std::vector<TcpSocketCounters>& out)
 {
-    NetlinkSocket socket;
-    if (socket.fd() < 0)
+    // A kernel that never answers must not hold the sampler forever.
+    NetlinkSocket socket(NETLINK_SOCK_DIAG, std::chrono::seconds(2), 64 * 1024);
+    if (!socket.send(encodeTcpDumpRequest(family, sequence)))
         return false;
-    const auto request = encodeTcpDumpRequest(family, sequence);
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    if (::sendto(socket.fd(), request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel)
-        != static_cast<ssize_t>(request.size()))
-        return false;
-    std::vector<uint8_t> buffer(64 * 1024);
     for (;;) {
-        sockaddr_nl from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(socket.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n < 0)
+        const auto datagram = socket.receive();
+        if (!datagram)
             return false;
-        if (from.nl_pid != 0)
-            continue; // only the kernel answers this request
-        auto batch = parseSockDiagReply(std::span(buffer.data(), static_cast<size_t>(n)), sequence);
+        auto batch = parseSockDiagReply(*datagram, sequence);
         out.insert(out.end(), batch.sockets.begin(), batch.sockets.end());
         if (batch.failed)
             return false;
