@@ -1,8 +1,9 @@
 #include "app/settings/StoredValue.h"
 
+#include "core/linux/TextFields.h"
+
 #include <QByteArray>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -18,15 +19,6 @@ bool isInteger(const StoredValue& value)
         return true;
     return value.is_number_unsigned()
         && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-}
-
-std::optional<std::int64_t> parseInteger(std::string_view text)
-{
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return number;
 }
 
 std::string lowered(std::string text)
@@ -134,7 +126,7 @@ bool readBoolean(const MaybeStored& value)
         const auto text = lowered(value->get<std::string>());
         if (text == "true" || text == "yes")
             return true;
-        const auto number = parseInteger(text);
+        const auto number = sys::parseSigned(text);
         return number && *number != 0;
     }
     return false;
@@ -156,7 +148,7 @@ std::int64_t readInteger(const MaybeStored& value)
     if (value->is_boolean())
         return value->get<bool>() ? 1 : 0;
     if (value->is_string())
-        return parseInteger(value->get<std::string>()).value_or(0);
+        return sys::parseSigned(value->get<std::string>()).value_or(0);
     return 0;
 }
 

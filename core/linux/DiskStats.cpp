@@ -1,9 +1,9 @@
 #include "core/linux/DiskStats.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 #include <system_error>
 
@@ -12,12 +12,6 @@ namespace orvane::sys {
 namespace {
 
 constexpr uint64_t sectorBytes = 512;
-
-bool parseCount(const std::string& text, uint64_t& out)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 bool isDigits(std::string_view text)
 {
@@ -37,11 +31,12 @@ std::vector<DiskCounters> parseDiskStats(std::string_view text)
         for (std::string field; fields >> field;)
             parts.push_back(field);
         // major minor name reads merged sectors ms writes merged sectors ...
-        DiskCounters disk;
-        if (parts.size() < 14 || !parseCount(parts[5], disk.sectorsRead) || !parseCount(parts[9], disk.sectorsWritten))
+        if (parts.size() < 14)
             continue;
-        disk.name = parts[2];
-        disks.push_back(std::move(disk));
+        const auto sectorsRead = parseUnsigned(parts[5]);
+        const auto sectorsWritten = parseUnsigned(parts[9]);
+        if (sectorsRead && sectorsWritten)
+            disks.push_back(DiskCounters{parts[2], *sectorsRead, *sectorsWritten});
     }
     return disks;
 }

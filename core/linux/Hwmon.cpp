@@ -1,9 +1,9 @@
 #include "core/linux/Hwmon.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <system_error>
 
 namespace orvane::sys {
@@ -36,11 +36,7 @@ std::optional<long long> parseSysfsInteger(std::string_view text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.remove_suffix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
+    return parseNumber<long long>(text);
 }
 
 std::optional<int> numberedName(std::string_view name, std::string_view prefix, std::string_view suffix)
@@ -48,9 +44,8 @@ std::optional<int> numberedName(std::string_view name, std::string_view prefix, 
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return std::nullopt;
     const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    int value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size() || value < 0)
+    const auto value = parseNumber<int>(digits);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }

@@ -4,7 +4,6 @@
 #include "core/linux/TextFields.h"
 
 #include <arpa/inet.h>
-#include <charconv>
 #include <ifaddrs.h>
 #include <linux/if_link.h>
 #include <netdb.h>
@@ -45,15 +44,6 @@ IfAddr entryOf(const ifaddrs& entry)
     return out;
 }
 
-std::optional<uint32_t> counterOf(std::string_view text)
-{
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<IfAddr> parseLine(std::string_view line)
 {
     const auto fields = tabSeparatedFields(line);
@@ -74,8 +64,8 @@ std::optional<IfAddr> parseLine(std::string_view line)
         return entry;
     }
     if (fields[1] == "packet" && fields.size() == 4) {
-        const auto rx = counterOf(fields[2]);
-        const auto tx = counterOf(fields[3]);
+        const auto rx = parseNumber<uint32_t>(fields[2]);
+        const auto tx = parseNumber<uint32_t>(fields[3]);
         if (!rx || !tx)
             return std::nullopt;
         entry.family = IfAddr::Family::packet;

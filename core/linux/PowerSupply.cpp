@@ -1,10 +1,10 @@
 #include "core/linux/PowerSupply.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <system_error>
 
 namespace orvane::sys {
@@ -49,12 +49,7 @@ std::optional<int64_t> integerOf(const std::map<std::string, std::string>& attri
 
 std::optional<int64_t> parseAttributeInteger(std::string_view text)
 {
-    text = trimmed(text);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return parseSigned(trimmed(text));
 }
 
 PowerSupplyInfo parsePowerSupply(const std::string& name, const std::map<std::string, std::string>& attributes)

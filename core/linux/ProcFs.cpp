@@ -1,9 +1,9 @@
 #include "core/linux/ProcFs.h"
 
 #include "core/linux/ReadFile.h"
+#include "core/linux/TextFields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,15 +19,6 @@ namespace {
 constexpr uint32_t kKernelThreadFlag = 0x00200000; // PF_KTHREAD
 constexpr size_t kCommLength = 15;                 // the kernel cuts comm to this many bytes
 constexpr std::string_view kDeletedMark = " (deleted)";
-
-std::optional<uint64_t> numberOf(std::string_view text)
-{
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // The space-separated fields of the first line, one at a time, without copying.
 class Fields {
@@ -62,11 +53,7 @@ std::optional<int32_t> pidOf(std::string_view name)
 {
     if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    int32_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (error != std::errc() || end != name.data() + name.size())
-        return std::nullopt;
-    return pid;
+    return parseNumber<int32_t>(name);
 }
 
 std::string_view baseName(std::string_view path)
@@ -159,10 +146,10 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     // After the name: state (field 3), ..., flags (9), ..., utime (14), stime (15).
     Fields fields(text.substr(close + 1));
     fields.skip(6);
-    const auto flags = numberOf(fields.next());
+    const auto flags = parseUnsigned(fields.next());
     fields.skip(4);
-    const auto utime = numberOf(fields.next());
-    const auto stime = numberOf(fields.next());
+    const auto utime = parseUnsigned(fields.next());
+    const auto stime = parseUnsigned(fields.next());
     if (!flags || !utime || !stime || *flags > UINT32_MAX)
         return std::nullopt;
     return ProcStat{static_cast<uint32_t>(*flags), *utime, *stime};
@@ -172,8 +159,8 @@ std::optional<ProcStatm> parseProcStatm(std::string_view text)
 {
     Fields fields(text);
     fields.skip(1);
-    const auto resident = numberOf(fields.next());
-    const auto shared = numberOf(fields.next());
+    const auto resident = parseUnsigned(fields.next());
+    const auto shared = parseUnsigned(fields.next());
     if (!resident || !shared)
         return std::nullopt;
     return ProcStatm{*resident, *shared};

@@ -3,7 +3,6 @@
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
-#include <charconv>
 #include <cstdint>
 
 namespace orvane::sys {
@@ -11,15 +10,6 @@ namespace orvane::sys {
 namespace {
 
 constexpr uint32_t kRouteUp = 0x1; // RTF_UP
-
-std::optional<uint32_t> number(std::string_view text, int base)
-{
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 struct DefaultRoute {
     std::string_view iface;
@@ -32,10 +22,10 @@ std::optional<DefaultRoute> defaultRouteOf(std::string_view line)
     const auto fields = blankSeparatedFields(line);
     if (fields.size() < 8)
         return std::nullopt;
-    const auto destination = number(fields[1], 16);
-    const auto flags = number(fields[3], 16);
-    const auto metric = number(fields[6], 10);
-    const auto mask = number(fields[7], 16);
+    const auto destination = parseNumber<uint32_t>(fields[1], 16);
+    const auto flags = parseNumber<uint32_t>(fields[3], 16);
+    const auto metric = parseNumber<uint32_t>(fields[6]);
+    const auto mask = parseNumber<uint32_t>(fields[7], 16);
     if (!destination || !flags || !metric || !mask)
         return std::nullopt;
     if (*destination != 0 || *mask != 0 || (*flags & kRouteUp) == 0)

@@ -3,7 +3,6 @@
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
-#include <charconv>
 #include <sstream>
 #include <sys/statvfs.h>
 #include <vector>
@@ -12,10 +11,18 @@ namespace orvane::sys {
 
 namespace {
 
-bool parseCount(std::string_view text, uint64_t& out)
+// Columns: mount point, blocks, free blocks, available blocks, fragment size.
+std::optional<std::pair<std::string_view, VfsStats>> statsOf(const std::vector<std::string_view>& fields)
 {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    if (fields.size() != 5 || fields[0].empty())
+        return std::nullopt;
+    const auto blocks = parseUnsigned(fields[1]);
+    const auto freeBlocks = parseUnsigned(fields[2]);
+    const auto availableBlocks = parseUnsigned(fields[3]);
+    const auto fragmentSize = parseUnsigned(fields[4]);
+    if (!blocks || !freeBlocks || !availableBlocks || !fragmentSize)
+        return std::nullopt;
+    return std::pair(fields[0], VfsStats{*blocks, *freeBlocks, *availableBlocks, *fragmentSize});
 }
 
 } // namespace
@@ -38,13 +45,8 @@ std::map<std::string, VfsStats> parseStatVfsTable(std::string_view text)
     while (std::getline(lines, line)) {
         if (line.empty() || line.front() == '#')
             continue;
-        const auto fields = tabSeparatedFields(line);
-        VfsStats stats;
-        if (fields.size() != 5 || fields[0].empty() || !parseCount(fields[1], stats.blocks)
-            || !parseCount(fields[2], stats.freeBlocks) || !parseCount(fields[3], stats.availableBlocks)
-            || !parseCount(fields[4], stats.fragmentSize))
-            continue;
-        table[std::string(fields[0])] = stats;
+        if (const auto entry = statsOf(tabSeparatedFields(line)))
+            table[std::string(entry->first)] = entry->second;
     }
     return table;
 }

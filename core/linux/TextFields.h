@@ -10,7 +10,7 @@
 
 namespace orvane::sys {
 
-// Small helpers for the text of procfs and sysfs files: no allocation, no locale.
+// Small helpers for plain text such as procfs and sysfs files: no locale.
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -33,33 +33,21 @@ constexpr std::pair<std::string_view, std::string_view> splitFirstWord(std::stri
     return {line.substr(0, end), line.substr(end)};
 }
 
-// The whole text as a decimal number; nothing when anything else is in it.
-inline std::optional<uint64_t> parseUnsigned(std::string_view text)
+// The whole text as a number (an integer in `base`, when given); nothing when anything else
+// is in it or it does not fit the type.
+template <typename Number, typename... Base>
+std::optional<Number> parseNumber(std::string_view text, Base... base)
 {
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base...);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
 
-inline std::optional<int64_t> parseSigned(std::string_view text)
-{
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-inline std::optional<double> parseDouble(std::string_view text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
+inline std::optional<uint64_t> parseUnsigned(std::string_view text) { return parseNumber<uint64_t>(text); }
+inline std::optional<int64_t> parseSigned(std::string_view text) { return parseNumber<int64_t>(text); }
+inline std::optional<double> parseDouble(std::string_view text) { return parseNumber<double>(text); }
 
 // The fields of a line separated by runs of spaces and tabs.
 std::vector<std::string_view> blankSeparatedFields(std::string_view line);

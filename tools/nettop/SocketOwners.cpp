@@ -1,9 +1,10 @@
 #include "tools/nettop/SocketOwners.h"
 
+#include "core/linux/TextFields.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -15,9 +16,8 @@ namespace {
 
 std::optional<int32_t> parsePid(const std::string& name)
 {
-    int32_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (error != std::errc() || end != name.data() + name.size() || pid <= 0)
+    const auto pid = sys::parseNumber<int32_t>(name);
+    if (!pid || *pid <= 0)
         return std::nullopt;
     return pid;
 }
@@ -48,12 +48,7 @@ std::optional<uint64_t> parseSocketLink(std::string_view link)
     constexpr std::string_view prefix = "socket:[";
     if (!link.starts_with(prefix) || !link.ends_with(']'))
         return std::nullopt;
-    const std::string_view digits = link.substr(prefix.size(), link.size() - prefix.size() - 1);
-    uint64_t inode = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), inode);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return inode;
+    return sys::parseUnsigned(link.substr(prefix.size(), link.size() - prefix.size() - 1));
 }
 
 std::unordered_map<uint64_t, int32_t> socketOwners(const sys::SysRoot& root, uid_t viewer)
