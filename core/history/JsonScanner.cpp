@@ -1,5 +1,7 @@
 #include "core/history/JsonScanner.h"
 
+#include "core/linux/TextFields.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,17 +17,6 @@ constexpr int maxDepth = 256;
 constexpr std::size_t unknownSize = static_cast<std::size_t>(-1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void appendUtf8(std::string& out, uint32_t code)
 {
@@ -230,7 +221,7 @@ private:
             return -1;
         long code = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(rest[i]);
+            const int digit = sys::hexDigitValue(rest[i]);
             if (digit < 0)
                 return -1;
             code = code * 16 + digit;

@@ -49,6 +49,18 @@ inline std::optional<uint64_t> parseUnsigned(std::string_view text) { return par
 inline std::optional<int64_t> parseSigned(std::string_view text) { return parseNumber<int64_t>(text); }
 inline std::optional<double> parseDouble(std::string_view text) { return parseNumber<double>(text); }
 
+// The value of one hexadecimal digit, -1 for any other character.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The fields of a line separated by runs of spaces and tabs.
 std::vector<std::string_view> blankSeparatedFields(std::string_view line);
 
