@@ -30,11 +30,16 @@ template <typename MakeFont>
 FittedText fitText(const QString& text, qreal nominalSize, qreal width, MakeFont makeFont)
 {
     for (qreal size = nominalSize;; size -= 1) {
-        const QFont font = makeFont(size);
+        QFont font = makeFont(size);
         const QFontMetricsF metrics(font);
         const qreal advance = metrics.horizontalAdvance(text);
-        if (advance <= width || size <= smallestText)
+        if (advance <= width)
             return {text, font, advance, metrics.capHeight()};
+        if (size <= smallestText) {
+            // Narrower letters rather than lost ones.
+            font.setStretch(std::max(1, int(100 * width / advance)));
+            return {text, font, QFontMetricsF(font).horizontalAdvance(text), metrics.capHeight()};
+        }
     }
 }
 
