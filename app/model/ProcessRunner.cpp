@@ -1,5 +1,7 @@
 #include "app/model/ProcessRunner.h"
 
+#include "app/desktop/SpawnSetup.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,35 +17,6 @@ extern char** environ;
 namespace orvane {
 
 namespace {
-
-class SpawnSetup {
-public:
-    SpawnSetup(int outputFd, int unusedFd)
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, unusedFd);
-        // The caller may run on a thread with signals blocked or handled; the child starts clean.
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
 
 // Reads until end of file; false when the deadline passes or the output grows too large.
 bool readToEnd(int fd, std::chrono::steady_clock::time_point deadline, size_t limit, std::string& output)
@@ -116,7 +89,10 @@ std::optional<std::string> SpawnProcessRunner::run(const std::string& program, c
     pid_t pid = 0;
     int spawnError = 0;
     {
-        SpawnSetup setup(pipeFds[1], pipeFds[0]);
+        SpawnSetup setup(SpawnSetup::Session::inherited);
+        posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&setup.actions, pipeFds[0]);
         spawnError = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     }
     ::close(pipeFds[1]);
