@@ -2,7 +2,8 @@
 
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
-#include "app/tray/TrafficGlyph.h"
+#include "app/tray/StatusImages.h"
+#include "app/tray/TrayFitting.h"
 
 #include <QGuiApplication>
 
@@ -22,19 +23,29 @@ DrawnItemImages::DrawnItemImages(const TalvexModel& model, const AppSettings& se
 {
 }
 
-QImage DrawnItemImages::traffic(Level level, QSize square)
+QImage DrawnItemImages::traffic(Level level, int side)
 {
-    return trafficGlyphImage(settings_, level, square, pixelRatio());
+    return trafficImage(settings_.glyph(), level, settings_.colorBlind(), side, TrayInk::forPanel(settings_.theme()),
+                        pixelRatio());
 }
 
-QImage DrawnItemImages::mini(QSize square)
+QImage DrawnItemImages::mini(int side)
 {
-    return trafficGlyphImage(settings_, overall(model_.health()), square, pixelRatio());
+    const auto entries = miniEntries(settings_.visibleModules(), model_.snap(), model_.series(), model_.health());
+    return fittedMiniImage(entries, settings_.miniStyle(), side, TrayInk::forPanel(settings_.theme()), pixelRatio());
 }
 
-QImage DrawnItemImages::module(Module, Level level, QSize square)
+QImage DrawnItemImages::module(Module module, Level level, int side)
 {
-    return trafficGlyphImage(settings_, level, square, pixelRatio());
+    const ModuleImageData data = miniData(module, model_.snap(), model_.series());
+    return fittedModuleImage(level, data, valueText(data.value, model_.snap()), side,
+                             TrayInk::forPanel(settings_.theme()), pixelRatio());
+}
+
+QString DrawnItemImages::valuesText(std::optional<Module> module)
+{
+    const auto modules = module ? std::vector<Module>{*module} : settings_.visibleModules();
+    return fullValuesText(miniEntries(modules, model_.snap(), model_.series(), model_.health()));
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
+#include "app/tray/Dot.h"
 #include "app/tray/PopoverStyle.h"
 #include "app/tray/SymbolView.h"
 
@@ -54,7 +55,7 @@ ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
     value_->setObjectName(QStringLiteral("value"));
     layout->addWidget(value_);
 
-    dot_ = new SymbolView(std::string(settings_.levelSymbol(level_)), 8, this);
+    dot_ = new Dot(level_, 8, settings_, this);
     dot_->setObjectName(QStringLiteral("dot"));
     layout->addWidget(dot_);
 }
@@ -63,7 +64,7 @@ void ModuleRow::show(const QString& value, Level level)
 {
     level_ = level;
     value_->setText(value);
-    dot_->setSymbol(std::string(settings_.levelSymbol(level)), settings_.levelColor(level));
+    dot_->setLevel(level);
 }
 
 QString ModuleRow::valueText() const

@@ -10,7 +10,7 @@ class QLabel;
 namespace orvane {
 
 class AppSettings;
-class SymbolView;
+class Dot;
 
 // One module's row in the popover: symbol, name, value and level dot; a click opens the
 // monitor on that module.
@@ -33,7 +33,7 @@ private:
     Module module_;
     AppSettings& settings_;
     QLabel* value_;
-    SymbolView* dot_;
+    Dot* dot_;
     Level level_ = Level::ok;
 };
 

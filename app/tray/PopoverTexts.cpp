@@ -105,12 +105,6 @@ QString reasonText(const ModuleHealth& verdict)
     return loc(fromStd(verdict.reasonKey), arguments);
 }
 
-Level levelOf(Module module, const std::vector<ModuleHealth>& health)
-{
-    const auto found = std::find_if(health.begin(), health.end(), [module](const auto& v) { return v.module == module; });
-    return found == health.end() ? Level::ok : found->level;
-}
-
 QString moduleValueText(Module module, const PopoverData& data)
 {
     switch (module) {

@@ -12,8 +12,6 @@ namespace orvane {
 QString stateText(Level level);
 // A verdict's reason: its key's text with the reason arguments filled in.
 QString reasonText(const ModuleHealth& verdict);
-// The level of a module's first verdict; ok without one.
-Level levelOf(Module module, const std::vector<ModuleHealth>& health);
 
 // The value at the end of a module's row.
 QString moduleValueText(Module module, const PopoverData& data);

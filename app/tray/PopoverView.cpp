@@ -4,8 +4,10 @@
 #include "app/text/Localization.h"
 #include "app/tray/ModuleRow.h"
 #include "app/tray/PopoverStyle.h"
+#include "app/tray/Dot.h"
+#include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"
-#include "app/tray/SymbolView.h"
+#include "app/tray/Signature.h"
 #include "app/tray/TroubleCard.h"
 
 #include <QFrame>
@@ -40,7 +42,6 @@ PopoverView::PopoverView(AppSettings& settings, const ProcessLookup& processes, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(10);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     buildHeader(*layout);
     layout->addWidget(divider(this));
@@ -61,7 +62,7 @@ void PopoverView::buildHeader(QVBoxLayout& layout)
 {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    headerDot_ = new SymbolView(std::string(settings_.levelSymbol(Level::ok)), 16, this);
+    headerDot_ = new Dot(Level::ok, 16, settings_, this);
     headerDot_->setObjectName(QStringLiteral("headerDot"));
     header->addWidget(headerDot_);
     auto* titles = new QVBoxLayout;
@@ -94,11 +95,9 @@ void PopoverView::buildFooter(QVBoxLayout& layout)
     add(QStringLiteral("quit.short"), [this] { callbacks_.quitApp(); });
     layout.addLayout(buttons);
 
-    signature_ = plainLabel(captionFont(), this);
-    signature_->setObjectName(QStringLiteral("signature"));
-    signature_->setAlignment(Qt::AlignCenter);
-    setSecondary(*signature_);
-    layout.addWidget(signature_);
+    auto* signature = new Signature(this);
+    signature->setObjectName(QStringLiteral("signature"));
+    layout.addWidget(signature);
 }
 
 void PopoverView::setData(const PopoverData& data)
@@ -107,18 +106,17 @@ void PopoverView::setData(const PopoverData& data)
     confirmation_.follow(worst(data_.health));
 
     const Level level = overall(data_.health);
-    headerDot_->setSymbol(std::string(settings_.levelSymbol(level)), settings_.levelColor(level));
+    headerDot_->setLevel(level);
     state_->setText(stateText(level));
     uptime_->setText(uptimeText(data_.uptimeSeconds));
 
     rebuildRows();
     for (ModuleRow* row : rows_)
-        row->show(moduleValueText(row->module(), data_), levelOf(row->module(), data_.health));
+        row->show(moduleValueText(row->module(), data_), levelOf(data_.health, row->module()));
     refreshMiddle();
 
     for (const auto& [key, widget] : footer_)
         static_cast<QPushButton*>(widget)->setText(loc(key));
-    signature_->setText(loc(QStringLiteral("made")));
 }
 
 void PopoverView::rebuildRows()
@@ -130,8 +128,11 @@ void PopoverView::rebuildRows()
     if (key == rowsKey_)
         return;
     rowsKey_ = key;
-    for (ModuleRow* row : rows_)
+    for (ModuleRow* row : rows_) {
+        row->hide();
+        row->setParent(nullptr);
         row->deleteLater();
+    }
     rows_.clear();
     for (const Module module : modules) {
         auto* row = new ModuleRow(module, settings_, rowsBox_);
@@ -161,6 +162,7 @@ void PopoverView::refreshMiddle()
     // Replaced later, since the button that asked for this may belong to the old content.
     if (middleContent_) {
         middleContent_->hide();
+        middleContent_->setParent(nullptr);
         middleContent_->deleteLater();
         middleContent_ = nullptr;
     }

@@ -18,7 +18,7 @@ namespace orvane {
 
 class AppSettings;
 class ModuleRow;
-class SymbolView;
+class Dot;
 
 // The popover's content: the overall state, one row per visible module, the trouble card
 // of the worst verdict (or the top consumer) and the footer.
@@ -56,7 +56,7 @@ private:
     QuitConfirmation confirmation_;
     PopoverData data_;
 
-    SymbolView* headerDot_ = nullptr;
+    Dot* headerDot_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* uptime_ = nullptr;
     QWidget* rowsBox_ = nullptr;
@@ -66,7 +66,6 @@ private:
     QWidget* middleContent_ = nullptr;
     QString middleKey_;
     std::map<QString, QWidget*> footer_;
-    QLabel* signature_ = nullptr;
 };
 
 } // namespace orvane

@@ -2,30 +2,19 @@
 
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
+#include "app/text/LocalizationTable.h"
 #include "app/tray/HealthActions.h"
 #include "app/tray/ItemImages.h"
+#include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"
 #include "app/tray/PopoverWindow.h"
 #include "app/tray/StatusMenu.h"
+#include "app/tray/TrayFitting.h"
 
 #include <QGuiApplication>
 #include <QMenu>
 
 namespace orvane {
-
-namespace {
-
-// The square a tray gives an item when it does not say.
-constexpr int defaultSquare = 22;
-
-QSize squareOf(const QSystemTrayIcon& item)
-{
-    const QRect geometry = item.geometry();
-    const int side = geometry.isValid() ? std::min(geometry.width(), geometry.height()) : 0;
-    return side > 0 ? QSize(side, side) : QSize(defaultSquare, defaultSquare);
-}
-
-} // namespace
 
 StatusController::StatusController(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
 {
@@ -132,21 +121,25 @@ bool StatusController::showsGlyph(std::optional<Module> key) const
     return *mode_ == IconMode::traffic || (*mode_ == IconMode::full && !key);
 }
 
-QImage StatusController::imageOf(std::optional<Module> key, IconMode mode, QSize square)
+QImage StatusController::imageOf(std::optional<Module> key, int side)
 {
     const auto& health = parts_.model.health();
-    if (mode == IconMode::mini)
-        return parts_.images.mini(square);
-    if (mode == IconMode::full && key)
-        return parts_.images.module(*key, levelOf(*key, health), square);
-    return parts_.images.traffic(overall(health), square);
+    if (*mode_ == IconMode::mini)
+        return parts_.images.mini(side);
+    if (*mode_ == IconMode::full && key)
+        return parts_.images.module(*key, levelOf(health, *key), side);
+    return parts_.images.traffic(overall(health), side);
 }
 
-QString StatusController::toolTip(Level ownLevel) const
+QString StatusController::toolTip(std::optional<Module> key, Level ownLevel) const
 {
     const auto verdict = worst(parts_.model.health());
+    QString tip = verdict ? reasonText(*verdict) : stateText(ownLevel);
+    // What the square leaves out of the item's picture.
+    if (!showsGlyph(key))
+        tip += QLatin1Char('\n') + parts_.images.valuesText(key);
     // Tray hosts render markup in tool tips; reasons carry process and network names.
-    return (verdict ? reasonText(*verdict) : stateText(ownLevel)).toHtmlEscaped();
+    return tip.toHtmlEscaped();
 }
 
 void StatusController::refresh(bool force)
@@ -157,20 +150,20 @@ void StatusController::refresh(bool force)
     const QString menuKey = statusMenuKey(health, parts_.settings);
     for (auto& [key, item] : items_) {
         Pushed& pushed = pushed_[key];
-        const Level level = key && *mode_ == IconMode::full ? levelOf(*key, health) : overall(health);
-        const QSize square = squareOf(*item);
+        const Level level = key && *mode_ == IconMode::full ? levelOf(health, *key) : overall(health);
+        const int side = traySide(item->geometry());
         // The traffic glyph depends on the level alone: it is drawn again only when forced.
-        const bool glyphInPlace = showsGlyph(key) && !force && pushed.level == level && pushed.square == square;
+        const bool glyphInPlace = showsGlyph(key) && !force && pushed.level == level && pushed.side == side;
         if (!glyphInPlace) {
-            const QImage image = imageOf(key, *mode_, square);
+            const QImage image = imageOf(key, side);
             pushed.level = level;
-            pushed.square = square;
+            pushed.side = side;
             if (image != pushed.image) {
                 pushed.image = image;
                 item->setIcon(QIcon(QPixmap::fromImage(image)));
             }
         }
-        const QString tip = toolTip(level);
+        const QString tip = toolTip(key, level);
         if (tip != pushed.toolTip) {
             pushed.toolTip = tip;
             item->setToolTip(tip);

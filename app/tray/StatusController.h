@@ -77,15 +77,15 @@ private:
     struct Pushed {
         QImage image;
         std::optional<Level> level;
-        QSize square;
+        int side = 0;
         QString toolTip;
         QString menuKey;
     };
 
     QSystemTrayIcon* makeItem(std::optional<Module> key);
     bool showsGlyph(std::optional<Module> key) const;
-    QImage imageOf(std::optional<Module> key, IconMode mode, QSize square);
-    QString toolTip(Level ownLevel) const;
+    QImage imageOf(std::optional<Module> key, int side);
+    QString toolTip(std::optional<Module> key, Level ownLevel) const;
     void fillMenu(QMenu& menu);
     void performAction(HealthAction action, std::optional<int32_t> pid);
 

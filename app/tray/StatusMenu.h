@@ -17,9 +17,6 @@ namespace orvane {
 
 class AppSettings;
 
-// The maker's web site, opened from the maker line.
-inline constexpr const char* makerSite = "https://orvane.example.org";
-
 // What the right-click menu's entries do.
 struct StatusMenuHandlers {
     std::function<void(HealthAction, std::optional<int32_t>)> perform;

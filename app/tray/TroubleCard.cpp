@@ -3,10 +3,10 @@
 #include "app/settings/AppSettings.h"
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
+#include "app/tray/Dot.h"
 #include "app/tray/PopoverStyle.h"
 #include "app/tray/PopoverTexts.h"
 #include "app/tray/QuitConfirmation.h"
-#include "app/tray/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,9 +31,8 @@ TroubleCard::TroubleCard(const ModuleHealth& verdict, const QuitConfirmation& co
     header->setSpacing(8);
     auto* dotColumn = new QVBoxLayout;
     dotColumn->setContentsMargins(0, 2, 0, 0);
-    auto* dot = new SymbolView(std::string(settings.levelSymbol(verdict.level)), 11, this);
+    auto* dot = new Dot(verdict.level, 11, settings, this);
     dot->setObjectName(QStringLiteral("dot"));
-    dot->setSymbol(std::string(settings.levelSymbol(verdict.level)), settings.levelColor(verdict.level));
     dotColumn->addWidget(dot);
     dotColumn->addStretch(1);
     header->addLayout(dotColumn);

@@ -1,0 +1,74 @@
+#include "app/shell/SingleInstance.h"
+#include "app/shell/WindowShot.h"
+
+#include "app/settings/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+QDBusConnection noBus()
+{
+    return QDBusConnection(QStringLiteral("orvane-test-no-bus"));
+}
+
+TEST(SingleInstanceTest, SecondLaunchWithoutABusAsksTheFirstToReopen)
+{
+    QTemporaryDir runtime;
+    SingleInstance first(noBus(), runtime.path());
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+    ASSERT_EQ(first.claim(), SingleInstance::Role::first);
+    EXPECT_EQ(QFile::permissions(runtime.path() + "/orvane") & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    SingleInstance second(noBus(), runtime.path());
+    EXPECT_EQ(second.claim(), SingleInstance::Role::second);
+    EXPECT_TRUE(test::waitFor([&] { return reopened == 1; }));
+}
+
+TEST(SingleInstanceTest, ALeftoverSocketOfAnEndedLaunchIsTakenOver)
+{
+    QTemporaryDir runtime;
+    {
+        SingleInstance ended(noBus(), runtime.path());
+        ASSERT_EQ(ended.claim(), SingleInstance::Role::first);
+    }
+    QFile leftover(SingleInstance::socketPath(runtime.path()));
+    leftover.open(QIODevice::WriteOnly);
+    leftover.close();
+    SingleInstance next(noBus(), runtime.path());
+    EXPECT_EQ(next.claim(), SingleInstance::Role::first);
+}
+
+TEST(SingleInstanceTest, AFolderOthersMayEnterIsNotTrusted)
+{
+    QTemporaryDir runtime;
+    QDir(runtime.path()).mkdir("orvane");
+    QFile::setPermissions(runtime.path() + "/orvane", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::ExeOther);
+    SingleInstance launch(noBus(), runtime.path());
+    EXPECT_EQ(launch.claim(), SingleInstance::Role::first);
+    EXPECT_FALSE(QFile::exists(SingleInstance::socketPath(runtime.path())));
+}
+
+TEST(WindowShotTest, PicksTheLargestVisibleWindowAndTheFirstOfEqualOnes)
+{
+    QWidget small, firstLarge, secondLarge, hiddenHuge;
+    small.resize(100, 100);
+    firstLarge.resize(300, 200);
+    secondLarge.resize(200, 300);
+    hiddenHuge.resize(900, 900);
+    for (QWidget* window : {&small, &firstLarge, &secondLarge})
+        window->show();
+    EXPECT_EQ(largestVisibleWindow({&small, &firstLarge, &secondLarge, &hiddenHuge}), &firstLarge);
+    EXPECT_EQ(largestVisibleWindow({&hiddenHuge}), nullptr);
+}
+
+} // namespace
+} // namespace orvane
