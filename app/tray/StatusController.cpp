@@ -78,14 +78,18 @@ void StatusController::rebuild()
     pushed_.clear();
     mode_ = parts_.settings.iconMode();
 
+    // A tray places each new icon to the left of the ones already there, so the items are
+    // shown from the last visible module to the first to read in order from left to right.
+    std::vector<std::optional<Module>> keys;
     if (*mode_ == IconMode::full)
-        for (auto module = visible.rbegin(); module != visible.rend(); ++module)
-            items_[*module] = makeItem(*module);
-    if (items_.empty())
-        items_[std::nullopt] = makeItem(std::nullopt);
+        keys.assign(visible.rbegin(), visible.rend());
+    if (keys.empty())
+        keys.push_back(std::nullopt);
+    for (const auto& key : keys)
+        items_[key] = makeItem(key);
     refresh(true);
-    for (auto& [key, item] : items_)
-        item->show();
+    for (const auto& key : keys)
+        items_[key]->show();
 }
 
 void StatusController::applySettings()
