@@ -3,7 +3,7 @@
 #include "app/tray/TrayInk.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
+#include <QImage>
 #include <QPen>
 
 #include <cmath>
@@ -30,13 +30,27 @@ void fillRimmed(QPainter& painter, const QPainterPath& path, const QColor& color
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Only the outer half of the rim, so that it does not show through a translucent colour.
-    QPainterPathStroker stroker;
-    stroker.setWidth(2 * rimWidth);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath rim = stroker.createStroke(path).united(path).subtracted(path);
-    painter.fillPath(rim, TrayInk::rimFor(color));
-    painter.fillPath(path, color);
+    if (color.alpha() == 255) {
+        // An opaque fill hides the inner half of the rim; no need to cut it away.
+        painter.strokePath(path, QPen(TrayInk::rimFor(color), 2 * rimWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(path, color);
+    } else {
+        // Only the outer half of the rim, so that it does not show through a translucent colour:
+        // the mark replaces the rim beneath it on a layer of its own. Cutting the rim out of the
+        // path instead costs far more, text outlines most of all.
+        QImage layer(painter.device()->width(), painter.device()->height(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(painter.device()->devicePixelRatioF());
+        layer.fill(Qt::transparent);
+        QPainter onLayer(&layer);
+        onLayer.setRenderHint(QPainter::Antialiasing);
+        onLayer.setWorldTransform(painter.worldTransform());
+        onLayer.strokePath(path, QPen(TrayInk::rimFor(color), 2 * rimWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        onLayer.setCompositionMode(QPainter::CompositionMode_Source);
+        onLayer.fillPath(path, color);
+        onLayer.end();
+        painter.resetTransform();
+        painter.drawImage(QPointF(0, 0), layer);
+    }
     painter.restore();
 }
 
