@@ -16,8 +16,8 @@ struct XdgEnvironment {
     std::vector<std::filesystem::path> searchPath; // PATH
     std::string terminal;                        // TERMINAL
 
-    // From this process's environment, with the specification's defaults; relative paths,
-    // which the specification says to ignore, are left out.
+    // From this process's environment, with the XDG base folders' defaults; relative paths,
+    // which those rules say to ignore, are left out.
     static XdgEnvironment fromProcess();
 
     // Where desktop entries of applications live, most important first.

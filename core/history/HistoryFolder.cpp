@@ -24,7 +24,7 @@ std::filesystem::path homeFolder()
 
 std::filesystem::path defaultHistoryFolder()
 {
-    // The base folder specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is ignored, as the XDG base folder rules say.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && std::filesystem::path(data).is_absolute())
         return std::filesystem::path(data) / "Orvane";
     return homeFolder() / ".local" / "share" / "Orvane";
