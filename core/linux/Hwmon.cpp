@@ -1,5 +1,6 @@
 #include "core/linux/Hwmon.h"
 
+#include "core/linux/DirectoryListing.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
@@ -53,22 +54,18 @@ std::optional<int> numberedName(std::string_view name, std::string_view prefix, 
 std::vector<std::pair<int, fs::path>> numberedEntries(const fs::path& dir, std::string_view prefix,
                                                       std::string_view suffix)
 {
-    std::vector<std::pair<int, fs::path>> found;
-    std::error_code error;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        if (auto n = numberedName(it->path().filename().string(), prefix, suffix))
-            found.emplace_back(*n, it->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    return DirectoryListing(dir).numbered(prefix, suffix);
 }
 
-Hwmon::Hwmon(SysRoot root, AttributeReader read) : root_(std::move(root)), read_(std::move(read)) {}
+Hwmon::Hwmon(SysRoot root, AttributeReader read, const Clock& clock, std::chrono::nanoseconds relistAfter)
+    : read_(std::move(read)), hwmonClass_(root.at("/sys/class/hwmon"), clock, relistAfter)
+{
+}
 
 std::vector<HwmonChip> Hwmon::chips() const
 {
     std::vector<HwmonChip> chips;
-    for (const auto& [index, entry] : numberedEntries(root_.at("/sys/class/hwmon"), "hwmon", "")) {
+    for (const auto& [index, entry] : hwmonClass_.numbered("hwmon")) {
         if (auto found = chip(entry, index))
             chips.push_back(std::move(*found));
     }

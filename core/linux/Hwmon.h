@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/linux/Clock.h"
+#include "core/linux/DirectoryListing.h"
 #include "core/linux/SysRoot.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -53,10 +56,12 @@ struct HwmonChip {
 };
 
 // Every chip under /sys/class/hwmon, by index. Old drivers keep their attributes in the
-// chip's device directory, so that is searched when the chip's own has no name.
+// chip's device directory, so that is searched when the chip's own has no name. The class
+// directory is listed again once `relistAfter` has passed (by default on every read).
 class Hwmon {
 public:
-    explicit Hwmon(SysRoot root, AttributeReader read = sysfsAttributeReader());
+    explicit Hwmon(SysRoot root, AttributeReader read = sysfsAttributeReader(),
+                   const Clock& clock = SystemClock::instance(), std::chrono::nanoseconds relistAfter = {});
 
     std::vector<HwmonChip> chips() const;
 
@@ -68,8 +73,8 @@ private:
     std::optional<HwmonTemperature> temperature(const std::filesystem::path& dir, int channel) const;
     std::optional<HwmonDisk> disk(const std::filesystem::path& entry) const;
 
-    SysRoot root_;
     AttributeReader read_;
+    mutable DirectoryListing hwmonClass_;
 };
 
 // The N of names such as "hwmon3" or "temp2_input" for the given prefix and suffix.

@@ -17,7 +17,10 @@ TripType parseTripType(std::string_view text)
     return TripType::other;
 }
 
-ThermalZones::ThermalZones(SysRoot root, AttributeReader read) : root_(std::move(root)), read_(std::move(read)) {}
+ThermalZones::ThermalZones(SysRoot root, AttributeReader read, const Clock& clock, std::chrono::nanoseconds relistAfter)
+    : read_(std::move(read)), thermalClass_(root.at("/sys/class/thermal"), clock, relistAfter)
+{
+}
 
 std::optional<double> ThermalZones::millidegrees(const fs::path& path) const
 {
@@ -31,7 +34,7 @@ std::optional<double> ThermalZones::millidegrees(const fs::path& path) const
 std::vector<ThermalZone> ThermalZones::zones() const
 {
     std::vector<ThermalZone> zones;
-    for (const auto& [index, dir] : numberedEntries(root_.at("/sys/class/thermal"), "thermal_zone")) {
+    for (const auto& [index, dir] : thermalClass_.numbered("thermal_zone")) {
         const auto type = read_(dir / "type");
         const auto celsius = millidegrees(dir / "temp");
         if (!type || !celsius)
@@ -53,7 +56,7 @@ std::vector<ThermalZone> ThermalZones::zones() const
 std::vector<CoolingDevice> ThermalZones::coolingDevices() const
 {
     std::vector<CoolingDevice> devices;
-    for (const auto& [index, dir] : numberedEntries(root_.at("/sys/class/thermal"), "cooling_device")) {
+    for (const auto& [index, dir] : thermalClass_.numbered("cooling_device")) {
         const auto type = read_(dir / "type");
         const auto state = read_(dir / "cur_state");
         const auto value = state ? parseSysfsInteger(*state) : std::nullopt;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/linux/Clock.h"
+#include "core/linux/DirectoryListing.h"
 #include "core/linux/Hwmon.h"
 #include "core/linux/SysRoot.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +34,12 @@ struct CoolingDevice {
 };
 
 // The thermal zones and cooling devices under /sys/class/thermal, by index. A zone whose
-// temperature cannot be read (no sensor behind it, EIO) is left out.
+// temperature cannot be read (no sensor behind it, EIO) is left out. The class directory is
+// listed again once `relistAfter` has passed (by default on every read).
 class ThermalZones {
 public:
-    explicit ThermalZones(SysRoot root, AttributeReader read = sysfsAttributeReader());
+    explicit ThermalZones(SysRoot root, AttributeReader read = sysfsAttributeReader(),
+                          const Clock& clock = SystemClock::instance(), std::chrono::nanoseconds relistAfter = {});
 
     std::vector<ThermalZone> zones() const;
     std::vector<CoolingDevice> coolingDevices() const;
@@ -42,8 +47,8 @@ public:
 private:
     std::optional<double> millidegrees(const std::filesystem::path& path) const;
 
-    SysRoot root_;
     AttributeReader read_;
+    mutable DirectoryListing thermalClass_;
 };
 
 } // namespace orvane::sys

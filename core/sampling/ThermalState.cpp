@@ -18,6 +18,9 @@ constexpr double kLimitDisabledAtOrAbove = 200;
 // The throttle counters only move while the processor is throttled; a rise this recent means
 // it is still hot enough to be throttled.
 constexpr std::chrono::seconds kThrottleWindow{10};
+// Zones, chips and throttle counters appear with drivers and hotplugged CPUs, rarely; listing
+// them every second costs more than reading the few there are, and nothing on most VMs.
+constexpr std::chrono::seconds kRelistInterval{60};
 
 constexpr int kNominal = 0;
 constexpr int kFair = 1;
@@ -92,7 +95,10 @@ int thermalLevel(const ThermalObservations& observations)
 }
 
 ThermalState::ThermalState(sys::SysRoot root, const sys::Clock& clock, sys::AttributeReader read)
-    : hwmon_(root, read), zones_(root, read), throttle_(root, read), clock_(clock)
+    : hwmon_(root, read, clock, kRelistInterval)
+    , zones_(root, read, clock, kRelistInterval)
+    , throttle_(root, read, clock, kRelistInterval)
+    , clock_(clock)
 {
 }
 

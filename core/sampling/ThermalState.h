@@ -40,8 +40,9 @@ struct ThermalObservations {
 // The rule table: the highest level any observation reaches.
 int thermalLevel(const ThermalObservations& observations);
 
-// The thermal state of the machine under a root, read anew on every call. It keeps the
-// throttle counters' previous total, so one object serves every caller.
+// The thermal state of the machine under a root, read anew on every call; the zones, chips
+// and counters to read are listed again every minute. It keeps the throttle counters'
+// previous total, so one object serves every caller.
 class ThermalState final : public ThermalStateProvider {
 public:
     explicit ThermalState(sys::SysRoot root, const sys::Clock& clock = sys::SystemClock::instance(),

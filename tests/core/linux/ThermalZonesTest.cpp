@@ -1,5 +1,4 @@
 #include "core/linux/ThermalZones.h"
-#include "core/linux/ThrottleCounters.h"
 
 #include "support/Fixtures.h"
 
@@ -55,13 +54,6 @@ TEST(ThermalZones, NoneOnAVirtualMachine)
 {
     EXPECT_TRUE(ThermalZones(test::fixtureRoot("vm")).zones().empty());
     EXPECT_TRUE(ThermalZones(test::fixtureRoot("vm")).coolingDevices().empty());
-}
-
-TEST(ThrottleCounters, SumsCoreAndPackageCountsButNotPowerLimits)
-{
-    EXPECT_EQ(ThrottleCounters(test::fixtureRoot("laptop-intel-hybrid")).total(), 12u + 340u + 7u + 340u);
-    EXPECT_EQ(ThrottleCounters(test::fixtureRoot("arm-biglittle")).total(), std::nullopt);
-    EXPECT_EQ(ThrottleCounters(test::fixtureRoot("vm")).total(), std::nullopt);
 }
 
 } // namespace

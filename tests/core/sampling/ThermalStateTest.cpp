@@ -3,6 +3,9 @@
 #include "core/linux/SensorsTreeCopy.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
+#include "support/TempTree.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,40 @@ TEST(ThermalState, ARiseOfTheThrottleCountersIsSeriousForTenSeconds)
     tree.set("/sys/devices/system/cpu/cpu0/thermal_throttle/core_throttle_count", "0"); // counters reset
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(state.thermalState(), 0);
+}
+
+TEST(ThermalState, ZonesAndChipsAppearingLaterAreSeenAtTheNextListingAndVanishedOnesAtOnce)
+{
+    using std::chrono::seconds;
+    const struct {
+        const char* what;
+        std::string dir;
+        std::vector<std::pair<std::string, std::string>> files;
+        int level;
+    } cases[] = {
+        {"a zone past its critical trip", "/sys/class/thermal/thermal_zone0",
+         {{"type", "acpitz"}, {"temp", "130000"}, {"trip_point_0_type", "critical"}, {"trip_point_0_temp", "128000"}}, 3},
+        {"a drive over its warning temperature", "/sys/class/hwmon/hwmon0",
+         {{"name", "nvme"}, {"temp1_input", "86000"}, {"temp1_max", "84850"}}, 2},
+    };
+    for (const auto& c : cases) {
+        test::TempTree tree;
+        tree.makeDirectory("/sys/class/thermal");
+        tree.makeDirectory("/sys/class/hwmon");
+        test::FakeClock clock;
+        ThermalState state(tree.root(), clock);
+        EXPECT_EQ(state.thermalState(), 0) << c.what;
+
+        for (const auto& [name, value] : c.files)
+            tree.write(c.dir + "/" + name, value + "\n");
+        clock.advance(seconds(59));
+        EXPECT_EQ(state.thermalState(), 0) << c.what;
+        clock.advance(seconds(1));
+        EXPECT_EQ(state.thermalState(), c.level) << c.what;
+
+        std::filesystem::remove_all(tree.root().at(c.dir));
+        EXPECT_EQ(state.thermalState(), 0) << c.what;
+    }
 }
 
 } // namespace
