@@ -97,11 +97,22 @@ std::optional<std::vector<DiskBytes>> DiskStats::physicalDisks() const
     if (!text)
         return std::nullopt;
     const auto counters = parseDiskStats(*text);
-    std::map<std::string, DiskRole> roles;
-    for (const auto& disk : counters)
+    return physicalDiskBytes(counters, rolesOf(counters));
+}
+
+const std::map<std::string, DiskRole>& DiskStats::rolesOf(const std::vector<DiskCounters>& counters) const
+{
+    const auto sameName = [](const DiskCounters& disk, const std::string& name) { return disk.name == name; };
+    if (std::equal(counters.begin(), counters.end(), names_.begin(), names_.end(), sameName))
+        return roles_;
+    names_.clear();
+    roles_.clear();
+    for (const auto& disk : counters) {
+        names_.push_back(disk.name);
         if (const auto role = roleOf(disk.name))
-            roles[disk.name] = *role;
-    return physicalDiskBytes(counters, roles);
+            roles_[disk.name] = *role;
+    }
+    return roles_;
 }
 
 std::optional<DiskRole> DiskStats::roleOf(const std::string& name) const

@@ -47,7 +47,8 @@ std::string multipathHead(std::string_view pathNode);
 std::vector<DiskBytes> physicalDiskBytes(const std::vector<DiskCounters>& counters,
                                          const std::map<std::string, DiskRole>& roles);
 
-// Reads /proc/diskstats and tells physical disks apart through /sys/block.
+// Reads /proc/diskstats and tells physical disks apart through /sys/block. A device's role
+// is looked up again only when the devices diskstats lists change.
 class DiskStats {
 public:
     explicit DiskStats(SysRoot root);
@@ -56,9 +57,12 @@ public:
     std::optional<std::vector<DiskBytes>> physicalDisks() const;
 
 private:
+    const std::map<std::string, DiskRole>& rolesOf(const std::vector<DiskCounters>& counters) const;
     std::optional<DiskRole> roleOf(const std::string& name) const;
 
     SysRoot root_;
+    mutable std::vector<std::string> names_; // the devices the roles were looked up for, in order
+    mutable std::map<std::string, DiskRole> roles_;
 };
 
 } // namespace orvane::sys

@@ -88,6 +88,32 @@ TEST(DiskStatsFixture, HiddenPathNodesFoldIntoTheirNamespace)
     EXPECT_EQ(DiskStats(tree.root()).physicalDisks(), (std::vector<DiskBytes>{{"nvme0n1", 100 * 512, 20 * 512}}));
 }
 
+TEST(DiskStatsFixture, RolesAreLookedUpAgainOnlyWhenTheDevicesChange)
+{
+    test::TempTree tree;
+    const std::string vda = " 254 0 vda 10 0 100 0 1 0 20 0 0 0 0\n";
+    const std::string loop0 = "   7 0 loop0 5 0 50 0 0 0 0 0 0 0 0\n";
+    const std::string sdb = "   8 16 sdb 3 0 30 0 1 0 4 0 0 0 0\n";
+    tree.write("/proc/diskstats", loop0 + vda);
+    tree.makeDirectory("/sys/block/vda/device");
+    tree.makeDirectory("/sys/block/loop0");
+    const DiskStats stats(tree.root());
+    EXPECT_EQ(stats.physicalDisks(), (std::vector<DiskBytes>{{"vda", 100 * 512, 20 * 512}}));
+
+    // Counters move on every read; the roles stay as first found while the devices do.
+    tree.write("/proc/diskstats", loop0 + " 254 0 vda 11 0 110 0 1 0 20 0 0 0 0\n");
+    tree.makeDirectory("/sys/block/loop0/device");
+    EXPECT_EQ(stats.physicalDisks(), (std::vector<DiskBytes>{{"vda", 110 * 512, 20 * 512}}));
+
+    tree.write("/proc/diskstats", loop0 + vda + sdb); // a disk plugged in later
+    tree.makeDirectory("/sys/block/sdb/device");
+    std::filesystem::remove_all(tree.root().at("/sys/block/loop0/device"));
+    EXPECT_EQ(stats.physicalDisks(), (std::vector<DiskBytes>{{"vda", 100 * 512, 20 * 512}, {"sdb", 30 * 512, 4 * 512}}));
+
+    tree.write("/proc/diskstats", loop0 + vda); // and pulled out again
+    EXPECT_EQ(stats.physicalDisks(), (std::vector<DiskBytes>{{"vda", 100 * 512, 20 * 512}}));
+}
+
 TEST(DiskStatsFixture, MissingDiskstatsGivesNothing)
 {
     test::TempTree tree;
