@@ -4,7 +4,6 @@
 #include "core/linux/TextFields.h"
 
 #include <algorithm>
-#include <sstream>
 #include <system_error>
 
 namespace orvane::sys {
@@ -23,20 +22,15 @@ bool isDigits(std::string_view text)
 std::vector<DiskCounters> parseDiskStats(std::string_view text)
 {
     std::vector<DiskCounters> disks;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> parts;
-        for (std::string field; fields >> field;)
-            parts.push_back(field);
+    for (std::string_view line : Lines(text)) {
         // major minor name reads merged sectors ms writes merged sectors ...
+        const auto parts = blankSeparatedFields(line);
         if (parts.size() < 14)
             continue;
         const auto sectorsRead = parseUnsigned(parts[5]);
         const auto sectorsWritten = parseUnsigned(parts[9]);
         if (sectorsRead && sectorsWritten)
-            disks.push_back(DiskCounters{parts[2], *sectorsRead, *sectorsWritten});
+            disks.push_back(DiskCounters{std::string(parts[2]), *sectorsRead, *sectorsWritten});
     }
     return disks;
 }
