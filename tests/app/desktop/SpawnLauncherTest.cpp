@@ -1,6 +1,6 @@
 #include "app/desktop/SpawnLauncher.h"
 
-#include "app/settings/WaitFor.h"
+#include "support/EventLoop.h"
 #include "core/linux/ReadFile.h"
 
 #include <QTemporaryDir>
@@ -51,7 +51,7 @@ TEST_F(SpawnLauncherTest, PassesEveryArgumentAsItIsWithoutAShell)
     std::vector<std::string> command{recorder.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     ASSERT_TRUE(SpawnLauncher().launch(command));
-    ASSERT_TRUE(test::waitFor([&] { return fs::exists(output); }));
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(output); }));
     EXPECT_EQ(received(), arguments);
     EXPECT_FALSE(fs::exists(fs::path(dir.path().toStdString()) / "pwned"));
 }
@@ -67,7 +67,7 @@ TEST_F(SpawnLauncherTest, LeavesTheChildSignalAlone)
     struct sigaction before {};
     sigaction(SIGCHLD, nullptr, &before);
     ASSERT_TRUE(SpawnLauncher().launch({recorder.string()}));
-    ASSERT_TRUE(test::waitFor([&] { return fs::exists(output); }));
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(output); }));
     struct sigaction after {};
     sigaction(SIGCHLD, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);

@@ -4,6 +4,7 @@
 #include "app/model/DBusNotifier.h"
 
 #include "support/FakeClock.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -11,9 +12,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -51,26 +49,16 @@ public:
     std::vector<QList<QVariant>> notified;
 };
 
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::waitUntil;
 
 class PrivateBusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString daemonPath = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemonPath.isEmpty())
+        if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        daemon.start(daemonPath, {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([this] { return daemon.canReadLine(); }));
-        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        const QString address = bus.start();
+        ASSERT_FALSE(address.isEmpty());
         client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-client"));
         server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-server"));
         ASSERT_TRUE(client->isConnected() && server->isConnected());
@@ -82,10 +70,6 @@ protected:
             QDBusConnection::disconnectFromBus("orvane-test-client");
         if (server)
             QDBusConnection::disconnectFromBus("orvane-test-server");
-        if (daemon.state() != QProcess::NotRunning) {
-            daemon.kill();
-            daemon.waitForFinished(5000);
-        }
     }
 
     void serveNotifications()
@@ -98,11 +82,11 @@ protected:
     {
         std::optional<bool> granted;
         notifier.requestPermission([&granted](bool answer) { granted = answer; });
-        waitFor([&] { return granted.has_value(); });
+        waitUntil([&] { return granted.has_value(); });
         return granted;
     }
 
-    QProcess daemon;
+    test::PrivateSessionBus bus;
     std::unique_ptr<QDBusConnection> client;
     std::unique_ptr<QDBusConnection> server;
     FakeNotificationServer fake;
@@ -121,7 +105,7 @@ TEST(DBusNotifier, noBusMeansNotGranted)
     DBusNotifier notifier(QDBusConnection(QStringLiteral("orvane-no-such-connection")));
     std::optional<bool> granted;
     notifier.requestPermission([&granted](bool answer) { granted = answer; });
-    EXPECT_TRUE(waitFor([&] { return granted.has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return granted.has_value(); }));
     EXPECT_EQ(granted, false);
 }
 
@@ -130,10 +114,10 @@ TEST_F(PrivateBusTest, postsWithUrgencyAndHints)
     serveNotifications();
     DBusNotifier notifier(*client, "org.orvane.Orvane");
     notifier.post("Orvane: struggling", "Only <2 GB> & \"less\"", false);
-    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return fake.notified.size() == 1; }));
     fake.capabilities = {"body"};
     notifier.post("Title", "Only <2 GB>", true);
-    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return fake.notified.size() == 2; }));
 
     const auto& first = fake.notified[0];
     ASSERT_EQ(first.size(), 8);
@@ -205,7 +189,7 @@ TEST_F(AlertsOnBusTest, aChangeToRedNotifiesOnce)
     serveNotifications();
     AlertSettings settings;
     alerts->checkAlerts(health(Level::bad), settings);
-    ASSERT_TRUE(waitFor([this] { return fake.notified.size() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return fake.notified.size() == 1; }));
     EXPECT_EQ(fake.notified[0][3].toString(), "n.titlestate.bad");
     EXPECT_EQ(fake.notified[0][4].toString(), "why.disk2 GB");
     alerts->checkAlerts(health(Level::bad), settings);

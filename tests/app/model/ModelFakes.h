@@ -3,9 +3,7 @@
 #include "app/model/Notifier.h"
 #include "app/model/ProcessRunner.h"
 #include "core/linux/Nl80211.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/EventLoop.h"
 
 #include <functional>
 #include <map>
@@ -14,24 +12,6 @@
 #include <vector>
 
 namespace orvane::test {
-
-// Runs the event loop until the condition holds or the bound passes (which only keeps a
-// broken test from hanging); tells whether it holds.
-template <typename Condition>
-bool waitUntil(Condition condition, int boundMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-// Runs the event loop for a while, so that anything wrongly sent has time to arrive.
-inline void runEventsFor(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 
 // Grants every request and records what happened, in order.
 class RecordingNotifier final : public Notifier {

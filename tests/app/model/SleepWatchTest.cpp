@@ -1,11 +1,9 @@
 // Sleep and wake announcements against a private bus started by the test.
 #include "app/model/SleepWatch.h"
 
-#include "ModelFakes.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDBusMessage>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +16,10 @@ class SleepWatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString daemonPath = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemonPath.isEmpty())
+        if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        daemon.start(daemonPath, {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(test::waitUntil([this] { return daemon.canReadLine(); }, 5000));
-        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        const QString address = bus.start();
+        ASSERT_FALSE(address.isEmpty());
         watcher = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-watcher"));
         announcer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-announcer"));
         ASSERT_TRUE(watcher->isConnected() && announcer->isConnected());
@@ -36,10 +31,6 @@ protected:
         announcer.reset();
         QDBusConnection::disconnectFromBus("orvane-sleep-watcher");
         QDBusConnection::disconnectFromBus("orvane-sleep-announcer");
-        if (daemon.state() != QProcess::NotRunning) {
-            daemon.kill();
-            daemon.waitForFinished(5000);
-        }
     }
 
     void announce(const QString& path, const QString& interface, const QString& name, bool value)
@@ -49,7 +40,7 @@ protected:
         ASSERT_TRUE(announcer->send(signal));
     }
 
-    QProcess daemon;
+    test::PrivateSessionBus bus;
     std::unique_ptr<QDBusConnection> watcher;
     std::unique_ptr<QDBusConnection> announcer;
 };

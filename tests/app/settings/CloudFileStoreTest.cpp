@@ -2,7 +2,7 @@
 
 #include "app/settings/InotifyWatch.h"
 #include "core/linux/ReadFile.h"
-#include "app/settings/WaitFor.h"
+#include "support/EventLoop.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::settle;
-using test::waitFor;
+using test::waitUntil;
 
 class CloudFileStoreTest : public testing::Test {
 protected:
@@ -81,7 +81,7 @@ TEST_P(HalfWrittenCloudFile, IsNoChangeAndIsNotWrittenOver)
 
     // Once the sync tool has finished, the pending key is written.
     replaceByRename(at("cloud-kv.json"), R"({"theme": "classic"})");
-    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(fileContent(at("cloud-kv.json")), json::parse(R"({"theme": "classic", "bits": true})"));
     EXPECT_EQ(readText(store->object("theme")), "classic");
 }
@@ -95,11 +95,11 @@ TEST_F(CloudFileStoreTest, AChangeByAnotherProgramArrivesThroughTheWatch)
     ASSERT_EQ(changes, 0);
 
     replaceByRename(at("cloud-kv.json"), R"({"theme": "soft"})");
-    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(readText(store->object("theme")), "soft");
 
     writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
-    ASSERT_TRUE(waitFor([&] { return changes == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
     EXPECT_EQ(readText(store->object("theme")), "mono");
 }
 
@@ -158,7 +158,7 @@ TEST_F(CloudFileStoreTest, AFileLinkedIntoASyncedFolderStaysLinkedAndIsWatchedTh
     EXPECT_EQ(fileContent(at("Sync/orvane.json")), json::parse(R"({"theme": "soft"})"));
 
     replaceByRename(at("Sync/orvane.json"), R"({"theme": "mono"})");
-    ASSERT_TRUE(waitFor([&] { return changes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(readText(store->object("theme")), "mono");
 }
 

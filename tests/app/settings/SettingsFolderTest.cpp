@@ -1,6 +1,6 @@
 #include "app/settings/AppSettings.h"
 
-#include "app/settings/WaitFor.h"
+#include "support/EventLoop.h"
 #include "core/linux/ReadFile.h"
 
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::settle;
-using test::waitFor;
+using test::waitUntil;
 
 class SettingsFolderTest : public testing::Test {
 protected:
@@ -66,7 +66,7 @@ TEST_F(SettingsFolderTest, TheMirrorWorksBothWaysThroughTheCloudFile)
     changed["theme"] = "mono";
     changed["ping"] = true;
     replaceCloudFile(changed.dump());
-    ASSERT_TRUE(waitFor([&] { return settings->theme() == DotTheme::mono; }));
+    ASSERT_TRUE(waitUntil([&] { return settings->theme() == DotTheme::mono; }));
     EXPECT_FALSE(settings->ping());
     EXPECT_GT(notices, 0);
     EXPECT_EQ(cloudFile(), changed) << "applying a change writes nothing back";
@@ -85,7 +85,7 @@ TEST_F(SettingsFolderTest, ValuesSyncedWhileTheProgramWasClosedArriveAtStart)
 
     auto settings = AppSettings::inFolder(folder());
     EXPECT_EQ(settings->glyph(), Glyph::pulse) << "nothing is applied while loading";
-    ASSERT_TRUE(waitFor([&] { return settings->glyph() == Glyph::chip; }));
+    ASSERT_TRUE(waitUntil([&] { return settings->glyph() == Glyph::chip; }));
 }
 
 } // namespace

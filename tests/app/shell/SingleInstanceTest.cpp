@@ -1,7 +1,7 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowShot.h"
 
-#include "app/settings/WaitFor.h"
+#include "support/EventLoop.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@ TEST(SingleInstanceTest, SecondLaunchWithoutABusAsksTheFirstToReopen)
 
     SingleInstance second(noBus(), runtime.path());
     EXPECT_EQ(second.claim(), SingleInstance::Role::second);
-    EXPECT_TRUE(test::waitFor([&] { return reopened == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return reopened == 1; }));
 }
 
 TEST(SingleInstanceTest, ALeftoverSocketOfAnEndedLaunchIsTakenOver)

@@ -6,7 +6,6 @@
 #include "app/tray/ItemImages.h"
 #include "app/tray/PopoverWindow.h"
 #include "app/model/ModelFakes.h"
-#include "app/settings/WaitFor.h"
 #include "support/Fixtures.h"
 
 #include <QMenu>
