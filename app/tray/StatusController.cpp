@@ -16,6 +16,12 @@
 
 namespace orvane {
 
+namespace {
+
+constexpr qint64 sideRecheckMs = 30'000;
+
+} // namespace
+
 StatusController::StatusController(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts))
 {
     PopoverView::Callbacks callbacks{
@@ -76,6 +82,8 @@ void StatusController::rebuild()
     items_.clear();
     menus_.clear();
     pushed_.clear();
+    sides_.clear();
+    sidesAsked_.invalidate();
     mode_ = parts_.settings.iconMode();
 
     // A tray places each new icon to the left of the ones already there, so the items are
@@ -90,6 +98,8 @@ void StatusController::rebuild()
     refresh(true);
     for (const auto& key : keys)
         items_[key]->show();
+    // Items not shown yet have no place in the tray; the first refresh after asks again.
+    sidesAsked_.invalidate();
 }
 
 void StatusController::applySettings()
@@ -112,6 +122,17 @@ QSystemTrayIcon* StatusController::makeItem(std::optional<Module> key)
             handleClick(key);
     });
     return item;
+}
+
+// Asking an item for its geometry is a round trip to the display server, so the sides are asked
+// when the items are built and then at most every 30 seconds.
+void StatusController::askSidesIfDue()
+{
+    if (sidesAsked_.isValid() && !sidesAsked_.hasExpired(sideRecheckMs))
+        return;
+    sidesAsked_.start();
+    for (auto& [key, item] : items_)
+        sides_[key] = traySide(item->geometry());
 }
 
 QMenu* StatusController::menuOf(std::optional<Module> key) const
@@ -152,10 +173,11 @@ void StatusController::refresh(bool force)
         return;
     const auto& health = parts_.model.health();
     const QString menuKey = statusMenuKey(health, parts_.settings);
+    askSidesIfDue();
     for (auto& [key, item] : items_) {
         Pushed& pushed = pushed_[key];
         const Level level = key && *mode_ == IconMode::full ? levelOf(health, *key) : overall(health);
-        const int side = traySide(item->geometry());
+        const int side = sides_[key];
         // The traffic glyph depends on the level alone: it is drawn again only when forced.
         const bool glyphInPlace = showsGlyph(key) && !force && pushed.level == level && pushed.side == side;
         if (!glyphInPlace) {

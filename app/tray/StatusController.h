@@ -7,6 +7,7 @@
 #include "core/health/Module.h"
 #include "core/linux/SysRoot.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -83,6 +84,7 @@ private:
     };
 
     QSystemTrayIcon* makeItem(std::optional<Module> key);
+    void askSidesIfDue();
     bool showsGlyph(std::optional<Module> key) const;
     QImage imageOf(std::optional<Module> key, int side);
     QString toolTip(std::optional<Module> key, Level ownLevel) const;
@@ -93,6 +95,8 @@ private:
     std::map<std::optional<Module>, QSystemTrayIcon*> items_;
     std::map<std::optional<Module>, QMenu*> menus_;
     std::map<std::optional<Module>, Pushed> pushed_;
+    std::map<std::optional<Module>, int> sides_; // the items' sides as last asked
+    QElapsedTimer sidesAsked_;
     std::optional<IconMode> mode_;
     QString lastKey_;
     int rebuilds_ = 0;
