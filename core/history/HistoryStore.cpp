@@ -91,7 +91,7 @@ Loaded load(const fs::path& file)
 
 } // namespace
 
-HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : lastFlush(clock.wall())
+HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : clock(clock), lastFlush(clock.wall())
 {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -123,8 +123,20 @@ void HistoryStore::add(const Snapshot& snapshot, double interval)
     save();
 }
 
+// Rereading the zone checks /etc/localtime on disk, so a change while running is followed
+// within a minute rather than looked for on every snapshot.
+void HistoryStore::followTimeZone()
+{
+    const auto now = clock.monotonic();
+    if (zoneReadAt && now - *zoneReadAt < std::chrono::minutes(1))
+        return;
+    ::tzset();
+    zoneReadAt = now;
+}
+
 void HistoryStore::countTraffic(const Snapshot& snapshot, double interval)
 {
+    followTimeZone();
     MonthTraffic& month = data.monthly.try_emplace(monthKey(snapshot.date), MonthTraffic{0, 0}).first->second;
     month[0] = saturatingAdd(month[0], trafficAmount(snapshot.network.downPerSec, interval));
     month[1] = saturatingAdd(month[1], trafficAmount(snapshot.network.upPerSec, interval));
@@ -182,7 +194,6 @@ void HistoryStore::erase()
 std::string HistoryStore::monthKey(TimePoint date)
 {
     const std::time_t seconds = std::chrono::floor<std::chrono::seconds>(date.time_since_epoch()).count();
-    ::tzset(); // follow a change of the time zone while running
     std::tm local{};
     int year = 0;
     int month = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     // Forgets all points and months and removes the file, after any save handed over before.
     void erase();
 
-    // "2025-03": the year and month in the local time zone.
+    // "2025-03": the year and month in the local time zone as the process last read it.
     static std::string monthKey(TimePoint date);
 
 private:
@@ -57,10 +58,13 @@ private:
         double n = 0, cpu = 0, mem = 0, down = 0, up = 0;
     };
 
+    void followTimeZone();
     void countTraffic(const Snapshot& snapshot, double interval);
     void makePoint(const Snapshot& snapshot);
     void dropOld(TimePoint date);
 
+    const sys::Clock& clock;
+    std::optional<std::chrono::nanoseconds> zoneReadAt; // by the monotonic clock
     HistoryFile data;
     std::filesystem::path file;
     Accumulator acc;

@@ -191,6 +191,28 @@ TEST_F(HistoryStoreTest, MonthKeysFollowLocalTime)
     EXPECT_FALSE(store.monthly().count("2028-01"));
 }
 
+TEST_F(HistoryStoreTest, AZoneChangeWhileRunningIsFollowedWithinAMinute)
+{
+    // 03:00 UTC on 1 March is still February five hours behind.
+    Snapshot snapshot(test::utc(2027, 3, 1, 3, 0, 0));
+    snapshot.network.downPerSec = 1;
+    HistoryStore store(folder.path, clock);
+
+    ::setenv("TZ", "UTC0", 1);
+    store.add(snapshot, 1);
+    EXPECT_EQ(store.monthly().at("2027-03"), (MonthTraffic{1, 0})) << "the first snapshot reads the zone";
+
+    ::setenv("TZ", "EST5", 1);
+    clock.advance(std::chrono::seconds(59));
+    store.add(snapshot, 1);
+    EXPECT_EQ(store.monthly().at("2027-03"), (MonthTraffic{2, 0})) << "the zone is not reread within a minute";
+    EXPECT_FALSE(store.monthly().count("2027-02"));
+
+    clock.advance(std::chrono::seconds(1));
+    store.add(snapshot, 1);
+    EXPECT_EQ(store.monthly().at("2027-02"), (MonthTraffic{1, 0}));
+}
+
 TEST_F(HistoryStoreTest, ThirteenLatestMonthsRemainOnceAPointIsMade)
 {
     HistoryFile history;
