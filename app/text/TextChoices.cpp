@@ -38,8 +38,12 @@ void setPreferredLanguagesSource(std::function<QStringList()> source) { language
 QStringList preferredLanguages()
 {
     const auto& source = languagesSource();
-    // The system locale's list follows LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
-    return source ? source() : QLocale::system().uiLanguages();
+    if (source)
+        return source();
+    // The system locale's list follows LANGUAGE, then LC_ALL, LC_MESSAGES and LANG; Qt reads them
+    // once per process, so the list is taken once and shared by every lookup.
+    static const QStringList systemLanguages = QLocale::system().uiLanguages();
+    return systemLanguages;
 }
 
 } // namespace orvane

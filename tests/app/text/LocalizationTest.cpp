@@ -128,5 +128,14 @@ TEST(PreferredLanguages, DefaultsToTheDesktopLocaleList)
     EXPECT_EQ(preferredLanguages(), QLocale::system().uiLanguages());
 }
 
+TEST(PreferredLanguages, AnInstalledListTakesOverFromTheDesktopListAndGivesItBack)
+{
+    const QStringList desktop = preferredLanguages();
+    setPreferredLanguagesSource([] { return QStringList{"ru-RU"}; });
+    EXPECT_EQ(preferredLanguages(), QStringList{"ru-RU"});
+    setPreferredLanguagesSource({});
+    EXPECT_EQ(preferredLanguages(), desktop);
+}
+
 } // namespace
 } // namespace orvane
