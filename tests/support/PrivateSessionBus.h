@@ -2,9 +2,13 @@
 
 #include "support/EventLoop.h"
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace orvane::test {
 
@@ -14,6 +18,8 @@ class PrivateSessionBus {
 public:
     ~PrivateSessionBus()
     {
+        for (const QString& name : connections_)
+            QDBusConnection::disconnectFromBus(name);
         if (daemon_.state() != QProcess::NotRunning) {
             daemon_.kill();
             daemon_.waitForFinished(5000);
@@ -28,11 +34,21 @@ public:
         daemon_.start(QStandardPaths::findExecutable("dbus-daemon"), {"--session", "--nofork", "--print-address"});
         if (!daemon_.waitForStarted(5000) || !waitUntil([this] { return daemon_.canReadLine(); }, 5000))
             return {};
-        return QString::fromUtf8(daemon_.readLine()).trimmed();
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        return address_;
+    }
+
+    // A connection of its own to the started bus; closed with the bus.
+    std::unique_ptr<QDBusConnection> connect(const QString& name)
+    {
+        connections_.append(name);
+        return std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, name));
     }
 
 private:
     QProcess daemon_;
+    QString address_;
+    QStringList connections_;
 };
 
 } // namespace orvane::test

@@ -57,19 +57,10 @@ protected:
     {
         if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        const QString address = bus.start();
-        ASSERT_FALSE(address.isEmpty());
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-client"));
-        server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-test-server"));
+        ASSERT_FALSE(bus.start().isEmpty());
+        client = bus.connect("orvane-test-client");
+        server = bus.connect("orvane-test-server");
         ASSERT_TRUE(client->isConnected() && server->isConnected());
-    }
-
-    void TearDown() override
-    {
-        if (client)
-            QDBusConnection::disconnectFromBus("orvane-test-client");
-        if (server)
-            QDBusConnection::disconnectFromBus("orvane-test-server");
     }
 
     void serveNotifications()
@@ -86,10 +77,10 @@ protected:
         return granted;
     }
 
+    FakeNotificationServer fake; // outlives the connection it is served on
     test::PrivateSessionBus bus;
     std::unique_ptr<QDBusConnection> client;
     std::unique_ptr<QDBusConnection> server;
-    FakeNotificationServer fake;
 };
 
 TEST_F(PrivateBusTest, grantedOnlyWhileAServerRuns)
@@ -164,17 +155,10 @@ protected:
         else
             ::unsetenv("TZ");
         ::tzset();
-        PrivateBusTest::TearDown();
     }
 
     // Lets every outstanding bus call finish.
-    void settle()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    static void settle() { test::runEventsFor(300); }
 
     std::optional<std::string> savedTz;
     test::FakeClock clock;

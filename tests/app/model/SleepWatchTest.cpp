@@ -18,19 +18,10 @@ protected:
     {
         if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        const QString address = bus.start();
-        ASSERT_FALSE(address.isEmpty());
-        watcher = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-watcher"));
-        announcer = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orvane-sleep-announcer"));
+        ASSERT_FALSE(bus.start().isEmpty());
+        watcher = bus.connect("orvane-sleep-watcher");
+        announcer = bus.connect("orvane-sleep-announcer");
         ASSERT_TRUE(watcher->isConnected() && announcer->isConnected());
-    }
-
-    void TearDown() override
-    {
-        watcher.reset();
-        announcer.reset();
-        QDBusConnection::disconnectFromBus("orvane-sleep-watcher");
-        QDBusConnection::disconnectFromBus("orvane-sleep-announcer");
     }
 
     void announce(const QString& path, const QString& interface, const QString& name, bool value)
