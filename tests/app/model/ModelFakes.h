@@ -2,8 +2,12 @@
 
 #include "app/model/Notifier.h"
 #include "app/model/ProcessRunner.h"
+#include "app/model/TalvexModel.h"
 #include "core/linux/Nl80211.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
+
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -49,5 +53,26 @@ public:
     std::optional<std::string> output;
     int runs = 0;
 };
+
+// A model on the laptop fixture with its history in `historyDir`, latency and address
+// targets on loopback that nobody answers, no traffic helper, no buses, and the fakes given.
+inline ModelOptions loopbackModelOptions(const QTemporaryDir& historyDir, Notifier& notifier, ProcessRunner& runner,
+                                         sys::Nl80211& nl80211,
+                                         const sys::Clock& clock = sys::SystemClock::instance())
+{
+    ModelOptions options;
+    options.historyFolder = historyDir.path().toStdString();
+    options.clock = &clock;
+    options.root = fixtureRoot("laptop-intel-hybrid");
+    options.latencyTarget = {"127.0.0.1", 9, std::chrono::seconds(1)};
+    options.publicAddressUrl = QUrl("http://127.0.0.1:9/");
+    options.trafficTool = historyDir.filePath("no-helper").toStdString();
+    options.notifier = &notifier;
+    options.trafficRunner = &runner;
+    options.nl80211 = &nl80211;
+    options.hasAppIdentity = [] { return true; };
+    options.watchBuses = false;
+    return options;
+}
 
 } // namespace orvane::test

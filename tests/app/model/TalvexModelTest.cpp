@@ -32,19 +32,7 @@ protected:
 
     ModelOptions options(const sys::Clock& clock = sys::SystemClock::instance())
     {
-        ModelOptions o;
-        o.historyFolder = historyDir.path().toStdString();
-        o.clock = &clock;
-        o.root = test::fixtureRoot("laptop-intel-hybrid");
-        o.latencyTarget = {"127.0.0.1", 9, std::chrono::seconds(1)};
-        o.publicAddressUrl = QUrl("http://127.0.0.1:9/");
-        o.trafficTool = historyDir.filePath("no-helper").toStdString();
-        o.notifier = &notifier;
-        o.trafficRunner = &runner;
-        o.nl80211 = &nl80211;
-        o.hasAppIdentity = [] { return true; };
-        o.watchBuses = false;
-        return o;
+        return test::loopbackModelOptions(historyDir, notifier, runner, nl80211, clock);
     }
 
     // Lets the publish of the job queued by the last tick arrive.

@@ -64,18 +64,7 @@ protected:
     {
         settings->setPing(false);
         settings->setInterval(60);
-        ModelOptions options;
-        options.historyFolder = historyDir.path().toStdString();
-        options.root = test::fixtureRoot("laptop-intel-hybrid");
-        options.latencyTarget = {"127.0.0.1", 9, std::chrono::seconds(1)};
-        options.publicAddressUrl = QUrl("http://127.0.0.1:9/");
-        options.trafficTool = historyDir.filePath("no-helper").toStdString();
-        options.notifier = &notifier;
-        options.trafficRunner = &runner;
-        options.nl80211 = &nl80211;
-        options.hasAppIdentity = [] { return true; };
-        options.watchBuses = false;
-        model = std::make_unique<TalvexModel>(*settings, options);
+        model = std::make_unique<TalvexModel>(*settings, test::loopbackModelOptions(historyDir, notifier, runner, nl80211));
         controller = std::make_unique<StatusController>(StatusController::Parts{
             *model, *settings, windows, actions, desktop, images, processes, test::fixtureRoot("laptop-intel-hybrid")});
     }
