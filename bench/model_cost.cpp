@@ -1,6 +1,6 @@
 // The running model's own cost with nothing shown: processor time per tick, its share of one
-// core and the peak resident memory, over a run of the given seconds (60 by default) at a 1 s
-// interval on this machine. The latency probe is off, so nothing leaves the machine.
+// core and the peak resident memory, over a run of the given seconds (60 by default, after a
+// short warm-up) at a 1 s interval on this machine. The latency probe is off, so nothing leaves the machine.
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
 
@@ -66,20 +66,39 @@ int main(int argc, char** argv)
     options.watchBuses = false;
     orvane::TalvexModel model(*settings, options);
 
-    const double cpuBefore = processSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
+    // Start-up (the first tick names every process) and the history save at quit are paid
+    // once; what the machine pays for hours is the steady state after a short warm-up.
+    constexpr int warmUpSeconds = 5;
+    struct Mark {
+        double cpu;
+        std::chrono::steady_clock::time_point wall;
+        long long ticks;
+    };
+    auto mark = [&model] { return Mark{processSeconds(), std::chrono::steady_clock::now(), model.tickCount()}; };
+
+    const Mark started = mark();
+    Mark warm{};
+    Mark finished{};
     model.start();
-    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(warmUpSeconds * 1000, &app, [&] { warm = mark(); });
+    QTimer::singleShot((warmUpSeconds + seconds) * 1000, &app, [&] {
+        finished = mark();
+        QCoreApplication::quit();
+    });
     app.exec();
     model.shutdown();
-    const double cpu = processSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const auto ticks = model.tickCount();
+    const Mark ended = mark();
 
-    std::printf("ticks                 %lld over %.1f s\n", static_cast<long long>(ticks), wall);
+    auto report = [](const char* what, const Mark& from, const Mark& to) {
+        const double cpu = to.cpu - from.cpu;
+        const double wall = std::chrono::duration<double>(to.wall - from.wall).count();
+        const long long ticks = to.ticks - from.ticks;
+        std::printf("%s: %lld ticks over %.1f s, cpu time per tick %.3f ms, share of one core %.3f %%\n", what, ticks, wall,
+                    ticks > 0 ? cpu * 1000 / static_cast<double>(ticks) : 0.0, cpu / wall * 100);
+    };
+    report("steady state (after warm-up)", warm, finished);
+    report("whole run (start-up and quit included)", started, ended);
     std::printf("processes seen        %d\n", processCount());
-    std::printf("cpu time per tick     %.3f ms\n", ticks > 0 ? cpu * 1000 / static_cast<double>(ticks) : 0.0);
-    std::printf("share of one core     %.3f %%\n", cpu / wall * 100);
     std::printf("peak resident memory  %.1f MiB\n", static_cast<double>(peakResidentKiB()) / 1024);
     return 0;
 }
