@@ -83,11 +83,11 @@ std::vector<DiskBytes> physicalDiskBytes(const std::vector<DiskCounters>& counte
     return disks;
 }
 
-DiskStats::DiskStats(SysRoot root) : root_(std::move(root)) {}
+DiskStats::DiskStats(SysRoot root) : root_(std::move(root)), diskstats_(root_.at("/proc/diskstats")) {}
 
 std::optional<std::vector<DiskBytes>> DiskStats::physicalDisks() const
 {
-    const auto text = readFile(root_.at("/proc/diskstats"));
+    const auto text = diskstats_.read();
     if (!text)
         return std::nullopt;
     const auto counters = parseDiskStats(*text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
     std::optional<DiskRole> roleOf(const std::string& name) const;
 
     SysRoot root_;
+    KeptFile diskstats_;
     mutable std::vector<std::string> names_; // the devices the roles were looked up for, in order
     mutable std::map<std::string, DiskRole> roles_;
 };

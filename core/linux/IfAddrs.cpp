@@ -1,47 +1,91 @@
 #include "core/linux/IfAddrs.h"
 
+#include "core/linux/NetlinkMessage.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
+#include <iterator>
+#include <linux/if_addr.h>
 #include <linux/if_link.h>
-#include <netdb.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <type_traits>
 
 namespace orvane::sys {
 
-// The byte counters glibc hands over for a link are the kernel's 32-bit statistics.
+// The kernel's 32-bit link statistics are its 64-bit counters cut to their low 32 bits.
 static_assert(std::is_same_v<decltype(rtnl_link_stats::rx_bytes), __u32>);
 static_assert(std::is_same_v<decltype(rtnl_link_stats::tx_bytes), __u32>);
 
 namespace {
 
-IfAddr entryOf(const ifaddrs& entry)
+constexpr auto netlinkTimeout = std::chrono::seconds(1);
+constexpr size_t netlinkBuffer = 32 * 1024;
+// /proc/net/dev: bytes is the first receive field and the first transmit one is the ninth.
+constexpr size_t transmitBytesField = 8;
+
+std::optional<IfAddr> netDevLine(std::string_view line)
 {
-    IfAddr out;
-    out.name = entry.ifa_name != nullptr ? entry.ifa_name : "";
-    switch (entry.ifa_addr->sa_family) {
-    case AF_INET:
-        out.family = IfAddr::Family::inet;
-        out.ipv4 = reinterpret_cast<const sockaddr_in*>(entry.ifa_addr)->sin_addr.s_addr;
-        break;
-    case AF_INET6:
-        out.family = IfAddr::Family::inet6;
-        break;
-    case AF_PACKET:
-        out.family = IfAddr::Family::packet;
-        if (entry.ifa_data != nullptr) {
-            const auto* stats = static_cast<const rtnl_link_stats*>(entry.ifa_data);
-            out.counters = IfAddr::LinkCounters{stats->rx_bytes, stats->tx_bytes};
-        }
-        break;
-    default:
-        break;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view name = trim(line.substr(0, colon));
+    if (name.empty() || name.find_first_of(" |") != std::string_view::npos)
+        return std::nullopt;
+    std::optional<uint64_t> received, transmitted;
+    size_t index = 0;
+    for (std::string_view word : Words(line.substr(colon + 1))) {
+        if (index == 0)
+            received = parseUnsigned(word);
+        else if (index == transmitBytesField)
+            transmitted = parseUnsigned(word);
+        ++index;
     }
-    return out;
+    if (!received || !transmitted)
+        return std::nullopt;
+    IfAddr entry{std::string(name), IfAddr::Family::packet, 0, {}};
+    entry.counters = IfAddr::LinkCounters{static_cast<uint32_t>(*received), static_cast<uint32_t>(*transmitted)};
+    return entry;
+}
+
+// An RTM_NEWADDR message's IPv4 entry: the local address (the peer's for point-to-point links
+// is IFA_ADDRESS) under the address's label.
+std::optional<IfAddr> addressMessage(std::span<const uint8_t> payload)
+{
+    const size_t header = NLMSG_ALIGN(sizeof(ifaddrmsg));
+    if (payload.size() < header || readStruct<ifaddrmsg>(payload).ifa_family != AF_INET)
+        return std::nullopt;
+    const auto attributes = payload.subspan(header);
+    auto address = findAttribute(attributes, IFA_LOCAL);
+    if (!address)
+        address = findAttribute(attributes, IFA_ADDRESS);
+    const auto label = findAttribute(attributes, IFA_LABEL);
+    if (!address || address->size() != sizeof(uint32_t) || !label || label->empty())
+        return std::nullopt;
+    IfAddr entry;
+    entry.name.assign(reinterpret_cast<const char*>(label->data()), label->size());
+    entry.name.resize(std::strlen(entry.name.c_str()));
+    entry.family = IfAddr::Family::inet;
+    std::memcpy(&entry.ipv4, address->data(), sizeof entry.ipv4);
+    return entry;
+}
+
+std::vector<uint8_t> ipv4DumpRequest(uint32_t sequence)
+{
+    nlmsghdr header{};
+    header.nlmsg_len = NLMSG_LENGTH(sizeof(ifaddrmsg));
+    header.nlmsg_type = RTM_GETADDR;
+    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header.nlmsg_seq = sequence;
+    ifaddrmsg request{};
+    request.ifa_family = AF_INET;
+    std::vector<uint8_t> bytes(header.nlmsg_len);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + NLMSG_HDRLEN, &request, sizeof request);
+    return bytes;
 }
 
 std::optional<IfAddr> parseLine(std::string_view line)
@@ -77,18 +121,60 @@ std::optional<IfAddr> parseLine(std::string_view line)
 
 } // namespace
 
-std::optional<std::vector<IfAddr>> SystemIfAddrs::list() const
+std::vector<IfAddr> parseNetDev(std::string_view text)
 {
-    ifaddrs* head = nullptr;
-    if (::getifaddrs(&head) != 0)
-        return std::nullopt;
     std::vector<IfAddr> entries;
-    for (const ifaddrs* entry = head; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr != nullptr)
-            entries.push_back(entryOf(*entry));
-    }
-    ::freeifaddrs(head);
+    for (std::string_view line : Lines(text))
+        if (auto entry = netDevLine(line))
+            entries.push_back(std::move(*entry));
     return entries;
+}
+
+AddressBatch parseAddressReply(std::span<const uint8_t> datagram, uint32_t sequence)
+{
+    AddressBatch batch;
+    const auto progress = forEachDumpMessage(datagram, sequence, [&](uint16_t type, std::span<const uint8_t> payload) {
+        if (type == RTM_NEWADDR)
+            if (auto entry = addressMessage(payload))
+                batch.entries.push_back(std::move(*entry));
+    });
+    batch.done = progress == DumpProgress::done;
+    batch.failed = progress == DumpProgress::failed;
+    return batch;
+}
+
+LiveIfAddrs::LiveIfAddrs() : netDev_("/proc/net/dev"), rtnetlink_(NETLINK_ROUTE, netlinkTimeout, netlinkBuffer) {}
+
+std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
+{
+    const auto netDev = netDev_.read();
+    if (!netDev)
+        return std::nullopt;
+    auto entries = parseNetDev(*netDev);
+    const auto addresses = ipv4Addresses();
+    if (!addresses)
+        return std::nullopt;
+    entries.insert(entries.end(), addresses->begin(), addresses->end());
+    return entries;
+}
+
+std::optional<std::vector<IfAddr>> LiveIfAddrs::ipv4Addresses() const
+{
+    const uint32_t sequence = ++sequence_;
+    if (!rtnetlink_.send(ipv4DumpRequest(sequence)))
+        return std::nullopt;
+    std::vector<IfAddr> addresses;
+    for (;;) {
+        const auto datagram = rtnetlink_.receive();
+        if (!datagram)
+            return std::nullopt;
+        auto batch = parseAddressReply(*datagram, sequence);
+        if (batch.failed)
+            return std::nullopt;
+        std::move(batch.entries.begin(), batch.entries.end(), std::back_inserter(addresses));
+        if (batch.done)
+            return addresses;
+    }
 }
 
 std::optional<std::vector<IfAddr>> FixtureIfAddrs::list() const
@@ -114,19 +200,16 @@ std::vector<IfAddr> parseIfAddrsTable(std::string_view text)
 std::unique_ptr<IfAddrs> makeIfAddrs(const SysRoot& root)
 {
     if (root.isLive())
-        return std::make_unique<SystemIfAddrs>();
+        return std::make_unique<LiveIfAddrs>();
     return std::make_unique<FixtureIfAddrs>(root);
 }
 
 std::optional<std::string> numericHost(uint32_t ipv4)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = ipv4;
-    char host[1025] = {};
-    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host, sizeof host, nullptr, 0,
-                      NI_NUMERICHOST)
-        != 0)
+    in_addr address{};
+    address.s_addr = ipv4;
+    char host[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &address, host, sizeof host) == nullptr)
         return std::nullopt;
     return std::string(host);
 }

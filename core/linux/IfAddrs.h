@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
+#include "core/linux/NetlinkSocket.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +40,22 @@ public:
     virtual std::optional<std::vector<IfAddr>> list() const = 0;
 };
 
-// getifaddrs itself.
-class SystemIfAddrs final : public IfAddrs {
+// The machine's own list, as getifaddrs gives it but cheaper to take every second: one link
+// entry per line of /proc/net/dev with its counters cut to 32 bits (as the kernel's 32-bit link
+// statistics are), then the IPv4 addresses from the kernel's address table over a kept rtnetlink
+// socket. It leaves out the IPv6 addresses, which the network figures do not use, and fails
+// whole, like getifaddrs, when either part cannot be read. Not safe for concurrent use.
+class LiveIfAddrs final : public IfAddrs {
 public:
+    LiveIfAddrs();
     std::optional<std::vector<IfAddr>> list() const override;
+
+private:
+    std::optional<std::vector<IfAddr>> ipv4Addresses() const;
+
+    KeptFile netDev_;
+    mutable NetlinkSocket rtnetlink_;
+    mutable uint32_t sequence_ = 0;
 };
 
 // The list recorded in a fixture tree's ifaddrs.tsv; a tree without that file has no interfaces.
@@ -56,6 +71,18 @@ private:
 // Tab-separated lines "name inet ADDRESS", "name inet6 ADDRESS" or "name packet RX TX", in
 // the order getifaddrs lists them; '#' starts a comment. Malformed lines are skipped.
 std::vector<IfAddr> parseIfAddrsTable(std::string_view text);
+
+// The link entries of /proc/net/dev text; lines that are not "name: counters" are skipped.
+std::vector<IfAddr> parseNetDev(std::string_view text);
+
+// What one datagram of an IPv4 address dump holds: the address entries of `sequence`, named by
+// their label. A dump ends with a DONE message; an ERROR message (or a malformed one) fails it.
+struct AddressBatch {
+    std::vector<IfAddr> entries;
+    bool done = false;
+    bool failed = false;
+};
+AddressBatch parseAddressReply(std::span<const uint8_t> datagram, uint32_t sequence);
 
 // The live list for the root "/", the fixture's list for any other root.
 std::unique_ptr<IfAddrs> makeIfAddrs(const SysRoot& root);

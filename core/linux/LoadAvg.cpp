@@ -1,6 +1,5 @@
 #include "core/linux/LoadAvg.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 namespace orvane::sys {
@@ -21,7 +20,7 @@ int parseLoadAvg(std::string_view text, double loads[], int count)
 
 int LoadAvg::getloadavg(double loads[], int count) const
 {
-    const auto text = readFile(root_.at("/proc/loadavg"));
+    const auto text = file_.read();
     if (!text)
         return -1;
     return parseLoadAvg(*text, loads, count);

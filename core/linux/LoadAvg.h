@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/SystemInfo.h"
 
@@ -13,12 +14,12 @@ int parseLoadAvg(std::string_view text, double loads[], int count);
 // getloadavg over /proc/loadavg (the file glibc reads too), so that the root applies.
 class LoadAvg final : public LoadAvgPort {
 public:
-    explicit LoadAvg(SysRoot root) : root_(std::move(root)) {}
+    explicit LoadAvg(const SysRoot& root) : file_(root.at("/proc/loadavg")) {}
     // -1 when the file cannot be read.
     int getloadavg(double loads[], int count) const override;
 
 private:
-    SysRoot root_;
+    KeptFile file_;
 };
 
 } // namespace orvane::sys

@@ -1,8 +1,6 @@
 #include "core/linux/MemInfo.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
-#include "core/linux/Zram.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,7 +65,7 @@ std::optional<MemInfoFields> parseMemInfo(std::string_view text)
 
 std::optional<MemInfoFields> MemInfo::read() const
 {
-    const auto text = readFile(root_.at("/proc/meminfo"));
+    const auto text = file_.read();
     if (!text)
         return std::nullopt;
     return parseMemInfo(*text);
@@ -105,7 +103,7 @@ std::optional<VmStatistics> MemoryStatistics::hostStatistics64() const
 {
     if (!meminfo_)
         return std::nullopt;
-    const uint64_t compressor = meminfo_->zswap.value_or(0) * kB + Zram(root_).usedBytes();
+    const uint64_t compressor = meminfo_->zswap.value_or(0) * kB + zramBytes_;
     return vmStatisticsFrom(*meminfo_, pageSize(), compressor);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/SystemInfo.h"
 
@@ -31,11 +32,11 @@ std::optional<MemInfoFields> parseMemInfo(std::string_view text);
 
 class MemInfo {
 public:
-    explicit MemInfo(SysRoot root) : root_(std::move(root)) {}
+    explicit MemInfo(const SysRoot& root) : file_(root.at("/proc/meminfo")) {}
     std::optional<MemInfoFields> read() const;
 
 private:
-    SysRoot root_;
+    KeptFile file_;
 };
 
 // The machine's page size in bytes.
@@ -47,15 +48,18 @@ uint64_t pageSize();
 // wired, so that all the categories add up to the total.
 VmStatistics vmStatisticsFrom(const MemInfoFields& meminfo, uint64_t pageBytes, uint64_t compressorBytes);
 
-// host_statistics64 answered from a meminfo reading the caller took, plus the zram devices.
+// host_statistics64 answered from a meminfo reading and the zram devices' bytes the caller took.
 class MemoryStatistics final : public VmStatisticsPort {
 public:
-    MemoryStatistics(SysRoot root, std::optional<MemInfoFields> meminfo) : root_(std::move(root)), meminfo_(std::move(meminfo)) {}
+    MemoryStatistics(std::optional<MemInfoFields> meminfo, uint64_t zramBytes)
+        : meminfo_(std::move(meminfo)), zramBytes_(zramBytes)
+    {
+    }
     std::optional<VmStatistics> hostStatistics64() const override;
 
 private:
-    SysRoot root_;
     std::optional<MemInfoFields> meminfo_;
+    uint64_t zramBytes_;
 };
 
 } // namespace orvane::sys

@@ -4,6 +4,25 @@
 
 namespace orvane::sys {
 
+DumpProgress forEachDumpMessage(std::span<const uint8_t> datagram, uint32_t sequence,
+                                const std::function<void(uint16_t type, std::span<const uint8_t> payload)>& take)
+{
+    while (datagram.size() >= sizeof(nlmsghdr)) {
+        const auto header = readStruct<nlmsghdr>(datagram);
+        if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > datagram.size())
+            return DumpProgress::failed;
+        if (header.nlmsg_seq == sequence) {
+            if (header.nlmsg_type == NLMSG_DONE)
+                return DumpProgress::done;
+            if (header.nlmsg_type == NLMSG_ERROR)
+                return DumpProgress::failed;
+            take(header.nlmsg_type, datagram.subspan(NLMSG_HDRLEN, header.nlmsg_len - NLMSG_HDRLEN));
+        }
+        datagram = datagram.subspan(std::min(NLMSG_ALIGN(header.nlmsg_len), static_cast<unsigned>(datagram.size())));
+    }
+    return DumpProgress::more;
+}
+
 std::optional<std::span<const uint8_t>> findAttribute(std::span<const uint8_t> attributes, uint16_t type)
 {
     while (attributes.size() >= NLA_HDRLEN) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -21,6 +22,15 @@ T readStruct(std::span<const uint8_t> bytes)
     std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
     return value;
 }
+
+// How far one datagram took a dump reply.
+enum class DumpProgress { more, done, failed };
+
+// Hands each message of `sequence` in one datagram of a dump reply to `take` (its type and
+// payload) and skips the messages of other requests. A DONE message ends the dump; an ERROR
+// message or a malformed one fails it.
+DumpProgress forEachDumpMessage(std::span<const uint8_t> datagram, uint32_t sequence,
+                                const std::function<void(uint16_t type, std::span<const uint8_t> payload)>& take);
 
 // The payload of the first attribute of `type` in a run of attributes; none when it is missing
 // or the run is malformed before it.

@@ -1,6 +1,5 @@
 #include "core/linux/Pressure.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 namespace orvane::sys {
@@ -36,7 +35,7 @@ std::optional<MemoryStall> parsePressure(std::string_view text)
 
 std::optional<MemoryStall> Pressure::memory() const
 {
-    const auto text = readFile(root_.at("/proc/pressure/memory"));
+    const auto text = file_.read();
     if (!text)
         return std::nullopt;
     return parsePressure(*text);

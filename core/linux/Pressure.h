@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
@@ -20,12 +21,12 @@ std::optional<MemoryStall> parsePressure(std::string_view text);
 
 class Pressure {
 public:
-    explicit Pressure(SysRoot root) : root_(std::move(root)) {}
+    explicit Pressure(const SysRoot& root) : file_(root.at("/proc/pressure/memory")) {}
     // Nothing when the kernel has no pressure information (CONFIG_PSI off or psi=0).
     std::optional<MemoryStall> memory() const;
 
 private:
-    SysRoot root_;
+    KeptFile file_;
 };
 
 // The limits of the pressure levels. First estimates, to be tuned from real machines: a stall

@@ -219,22 +219,30 @@ ProcFs::~ProcFs() { forgetAllBut({}); }
 
 int ProcFs::listAllPids(std::span<int32_t> buffer) const
 {
-    DIR* dir = ::opendir(root_.at("/proc").c_str());
-    if (dir == nullptr)
-        return 0;
+    if (buffer.empty()) {
+        counted_ = sortedPids();
+        return static_cast<int>(counted_->size());
+    }
+    const std::vector<int32_t> pids = counted_ ? *std::exchange(counted_, std::nullopt) : sortedPids();
+    forgetAllBut(pids);
+    const size_t written = std::min(pids.size(), buffer.size());
+    std::copy_n(pids.begin(), written, buffer.begin());
+    return static_cast<int>(written);
+}
+
+std::vector<int32_t> ProcFs::sortedPids() const
+{
     std::vector<int32_t> pids;
+    DIR* dir = ::opendir(procDir_.c_str());
+    if (dir == nullptr)
+        return pids;
     while (const dirent* entry = ::readdir(dir)) {
         if (const auto pid = pidOf(entry->d_name))
             pids.push_back(*pid);
     }
     ::closedir(dir);
     std::sort(pids.begin(), pids.end());
-    if (buffer.empty())
-        return static_cast<int>(pids.size());
-    forgetAllBut(pids);
-    const size_t written = std::min(pids.size(), buffer.size());
-    std::copy_n(pids.begin(), written, buffer.begin());
-    return static_cast<int>(written);
+    return pids;
 }
 
 std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const

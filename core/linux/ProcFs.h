@@ -63,7 +63,8 @@ std::string sanitizedName(std::string_view bytes);
 
 // The process table of /proc under a root. The stat and statm files of listed processes are
 // kept open between samples (within a descriptor budget) and read with pread; a listing
-// closes those of processes that are gone.
+// closes those of processes that are gone. Counting lists /proc, and the listing that follows
+// a count hands over the counted processes rather than listing /proc a second time.
 class ProcFs final : public ProcessTable {
 public:
     explicit ProcFs(SysRoot root);
@@ -85,6 +86,7 @@ private:
     std::string pidFile(int32_t pid, std::string_view file) const;
     // The file's text into `buffer`; through a kept descriptor when there is one or one may be opened.
     std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
+    std::vector<int32_t> sortedPids() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
 
     SysRoot root_;
@@ -92,6 +94,7 @@ private:
     uint64_t nsPerTick_;
     uint64_t pageSize_;
     size_t descriptorBudget_;
+    mutable std::optional<std::vector<int32_t>> counted_;
     mutable std::unordered_map<int32_t, KeptFiles> kept_;
     mutable size_t keptDescriptors_ = 0;
 };

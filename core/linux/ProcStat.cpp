@@ -1,6 +1,5 @@
 #include "core/linux/ProcStat.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 #include <algorithm>
@@ -66,7 +65,7 @@ ProcStatFields parseProcStatFields(std::string_view text)
 
 std::optional<ProcStatFields> ProcStatReader::read() const
 {
-    const auto text = readFile(root_.at("/proc/stat"));
+    const auto text = file_.read();
     if (!text)
         return std::nullopt;
     return parseProcStatFields(*text);

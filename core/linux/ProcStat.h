@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/SystemInfo.h"
 
@@ -38,12 +39,12 @@ ProcStatFields parseProcStatFields(std::string_view text);
 
 class ProcStatReader {
 public:
-    explicit ProcStatReader(SysRoot root) : root_(std::move(root)) {}
+    explicit ProcStatReader(const SysRoot& root) : file_(root.at("/proc/stat")) {}
     // Nothing when the file cannot be read.
     std::optional<ProcStatFields> read() const;
 
 private:
-    SysRoot root_;
+    KeptFile file_;
 };
 
 // The four tick counters of one processor as unsigned 64-bit sums, before they are cut to

@@ -1,6 +1,5 @@
 #include "core/linux/Route.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 #include <cstdint>
@@ -50,7 +49,7 @@ std::optional<std::string> parsePrimaryInterface(std::string_view routeTable)
 
 std::optional<std::string> Route::primaryInterface() const
 {
-    const auto table = readFile(root_.at("/proc/net/route"));
+    const auto table = file_.read();
     if (!table)
         return std::nullopt;
     return parsePrimaryInterface(*table);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
 #include <optional>
@@ -16,12 +17,12 @@ std::optional<std::string> parsePrimaryInterface(std::string_view routeTable);
 // Reads the primary IPv4 interface of the machine under a root, anew on every call.
 class Route {
 public:
-    explicit Route(SysRoot root) : root_(std::move(root)) {}
+    explicit Route(const SysRoot& root) : file_(root.at("/proc/net/route")) {}
 
     std::optional<std::string> primaryInterface() const;
 
 private:
-    SysRoot root_;
+    KeptFile file_;
 };
 
 } // namespace orvane::sys

@@ -85,28 +85,13 @@ std::vector<uint8_t> encodeTcpDumpRequest(uint8_t family, uint32_t sequence)
 SockDiagBatch parseSockDiagReply(std::span<const uint8_t> datagram, uint32_t sequence)
 {
     SockDiagBatch batch;
-    while (datagram.size() >= sizeof(nlmsghdr)) {
-        const auto header = readStruct<nlmsghdr>(datagram);
-        if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > datagram.size()) {
-            batch.failed = true;
-            return batch;
-        }
-        const auto payload = datagram.subspan(NLMSG_HDRLEN, header.nlmsg_len - NLMSG_HDRLEN);
-        if (header.nlmsg_seq == sequence) {
-            if (header.nlmsg_type == NLMSG_DONE) {
-                batch.done = true;
-                return batch;
-            }
-            if (header.nlmsg_type == NLMSG_ERROR) {
-                batch.failed = true;
-                return batch;
-            }
-            if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY)
-                if (auto counters = parseDiagMessage(payload))
-                    batch.sockets.push_back(*counters);
-        }
-        datagram = datagram.subspan(std::min(NLMSG_ALIGN(header.nlmsg_len), static_cast<unsigned>(datagram.size())));
-    }
+    const auto progress = forEachDumpMessage(datagram, sequence, [&](uint16_t type, std::span<const uint8_t> payload) {
+        if (type == SOCK_DIAG_BY_FAMILY)
+            if (auto counters = parseDiagMessage(payload))
+                batch.sockets.push_back(*counters);
+    });
+    batch.done = progress == DumpProgress::done;
+    batch.failed = progress == DumpProgress::failed;
     return batch;
 }
 

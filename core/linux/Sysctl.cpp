@@ -87,7 +87,12 @@ std::optional<std::string> Sysctl::value(std::string_view name) const
 
 std::optional<MemInfoFields> Sysctl::memInfo() const
 {
-    return pinnedMemInfo_ ? memInfo_ : MemInfo(root_).read();
+    return pinned_ ? memInfo_ : MemInfo(root_).read();
+}
+
+std::optional<MemoryStall> Sysctl::stall() const
+{
+    return pinned_ ? stall_ : Pressure(root_).memory();
 }
 
 std::optional<std::string> Sysctl::memoryValue(std::string_view name) const
@@ -107,7 +112,7 @@ std::optional<std::string> Sysctl::memoryValue(std::string_view name) const
         usage.xsu_pagesize = static_cast<uint32_t>(pageSize());
         return bytesOf(usage);
     }
-    const int level = memoryPressureLevel(Pressure(root_).memory(), meminfo->memAvailable, meminfo->memTotal);
+    const int level = memoryPressureLevel(stall(), meminfo->memAvailable, meminfo->memTotal);
     return bytesOf(static_cast<int32_t>(level));
 }
 

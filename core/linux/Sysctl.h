@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/linux/MemInfo.h"
+#include "core/linux/Pressure.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/SystemInfo.h"
 
@@ -23,10 +24,10 @@ namespace orvane::sys {
 class Sysctl final : public SysctlPort {
 public:
     explicit Sysctl(SysRoot root) : root_(std::move(root)) {}
-    // Answers the memory names from a meminfo reading the caller already took (nothing when
-    // it could not be read), so that one sample parses the file once.
-    Sysctl(SysRoot root, std::optional<MemInfoFields> meminfo)
-        : root_(std::move(root)), pinnedMemInfo_(true), memInfo_(std::move(meminfo))
+    // Answers the memory names from the meminfo reading and the stall averages the caller
+    // already took (nothing when they could not be read), so that one sample reads each file once.
+    Sysctl(SysRoot root, std::optional<MemInfoFields> meminfo, std::optional<MemoryStall> stall)
+        : root_(std::move(root)), pinned_(true), memInfo_(std::move(meminfo)), stall_(stall)
     {
     }
 
@@ -37,12 +38,14 @@ public:
 
 private:
     std::optional<MemInfoFields> memInfo() const;
+    std::optional<MemoryStall> stall() const;
     std::optional<std::string> memoryValue(std::string_view name) const;
     std::optional<std::string> kernelTreeValue(std::string_view name) const;
 
     SysRoot root_;
-    bool pinnedMemInfo_ = false;
+    bool pinned_ = false;
     std::optional<MemInfoFields> memInfo_;
+    std::optional<MemoryStall> stall_;
 };
 
 } // namespace orvane::sys

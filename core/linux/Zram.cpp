@@ -1,6 +1,5 @@
 #include "core/linux/Zram.h"
 
-#include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 #include <string>
@@ -26,17 +25,30 @@ std::optional<uint64_t> parseMmStat(std::string_view text)
 
 uint64_t Zram::usedBytes() const
 {
-    // zram devices are numbered from 0 and a new one takes the lowest free number, so
-    // probing upwards until the first missing device is far cheaper than listing /sys/block
-    // on every sample. Only a device left behind above a removed one would be missed.
+    if (readsSinceSearch_ == 0)
+        findDevices();
+    readsSinceSearch_ = (readsSinceSearch_ + 1) % searchEvery;
     uint64_t total = 0;
-    for (int index = 0; index < maxDevices; ++index) {
-        const auto text = readFile(root_.at("/sys/block/zram" + std::to_string(index) + "/mm_stat"));
-        if (!text)
-            break;
+    for (const KeptFile& device : devices_) {
+        const auto text = device.read();
+        if (!text) {
+            readsSinceSearch_ = 0;
+            continue;
+        }
         total += parseMmStat(*text).value_or(0);
     }
     return total;
+}
+
+void Zram::findDevices() const
+{
+    devices_.clear();
+    for (int index = 0; index < maxDevices; ++index) {
+        KeptFile device(root_.at("/sys/block/zram" + std::to_string(index) + "/mm_stat"));
+        if (!device.read())
+            break;
+        devices_.push_back(std::move(device));
+    }
 }
 
 } // namespace orvane::sys

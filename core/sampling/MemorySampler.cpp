@@ -15,8 +15,8 @@ uint64_t nonNegative(int64_t value) { return value > 0 ? static_cast<uint64_t>(v
 
 MemoryReading MemorySampler::sample() const
 {
-    const auto meminfo = sys::MemInfo(root_).read();
-    return sampleFrom(sys::MemoryStatistics(root_, meminfo), sys::Sysctl(root_, meminfo));
+    const auto meminfo = meminfo_.read();
+    return sampleFrom(sys::MemoryStatistics(meminfo, zram_.usedBytes()), sys::Sysctl(root_, meminfo, pressure_.memory()));
 }
 
 MemoryReading MemorySampler::sampleFrom(const VmStatisticsPort& vm, const SysctlPort& sysctl)

@@ -2,9 +2,13 @@
 
 #include "core/linux/ReadFile.h"
 #include "support/Fixtures.h"
+#include "support/NetlinkDatagrams.h"
 
 #include <arpa/inet.h>
+#include <linux/if_addr.h>
+#include <linux/rtnetlink.h>
 #include <charconv>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace orvane::sys {
@@ -61,6 +65,74 @@ TEST(IfAddrsTest, FixtureRootsUseTheirOwnTable)
     EXPECT_TRUE(none->empty());
 }
 
+TEST(IfAddrsTest, NetDevGivesEachLinkWithItsCountersCutTo32Bits)
+{
+    const char* text = "Inter-|   Receive                                                |  Transmit\n"
+                       " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop fifo colls carrier compressed\n"
+                       "    lo:  987654     100    0    0    0     0          0         0   987654     100    0    0    0     0       0          0\n"
+                       "  eth0: 4294967306  5000    0    0    0     0          0         0 8589934594  4000    0    0    0     0       0          0\n"
+                       "wlan0:1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n"
+                       "  bad: 1 2 3\n"
+                       "  odd: x 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0\n"
+                       " no colon here 1 2 3\n";
+    const std::vector<IfAddr> expected = {packet("lo", 987654, 987654), packet("eth0", 10, 2), packet("wlan0", 1, 9)};
+    EXPECT_EQ(parseNetDev(text), expected);
+    EXPECT_TRUE(parseNetDev("").empty());
+}
+
+// An RTM_NEWADDR message: ifaddrmsg, then the attributes given.
+std::vector<uint8_t> addressMessage(uint32_t sequence, uint8_t family, std::optional<uint32_t> local,
+                                    std::optional<uint32_t> address, const char* label)
+{
+    ifaddrmsg header{};
+    header.ifa_family = family;
+    header.ifa_prefixlen = 24;
+    std::vector<uint8_t> payload;
+    test::append(payload, &header, sizeof header);
+    if (address)
+        test::appendAttribute(payload, IFA_ADDRESS, &*address, sizeof *address);
+    if (local)
+        test::appendAttribute(payload, IFA_LOCAL, &*local, sizeof *local);
+    if (label)
+        test::appendAttribute(payload, IFA_LABEL, label, std::strlen(label) + 1);
+    return test::message(RTM_NEWADDR, sequence, payload);
+}
+
+TEST(IfAddrsTest, AddressDumpRepliesGiveTheIPv4EntriesOfTheirRequest)
+{
+    const auto done = test::message(NLMSG_DONE, 7, {0, 0, 0, 0});
+    const auto loopback = addressMessage(7, AF_INET, ipv4("127.0.0.1"), ipv4("127.0.0.1"), "lo");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        std::vector<IfAddr> entries;
+        bool done;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"one address, more to come", loopback, {inet("lo", "127.0.0.1")}, false, false},
+        {"then done", test::join({loopback, done}), {inet("lo", "127.0.0.1")}, true, false},
+        // On a point-to-point link IFA_ADDRESS is the peer; the local address is IFA_LOCAL.
+        {"point to point",
+         addressMessage(7, AF_INET, ipv4("10.8.0.2"), ipv4("10.8.0.1"), "tun0"),
+         {inet("tun0", "10.8.0.2")}, false, false},
+        {"address alone", addressMessage(7, AF_INET, std::nullopt, ipv4("192.0.2.2"), "eth0:1"),
+         {inet("eth0:1", "192.0.2.2")}, false, false},
+        {"another request's answer", addressMessage(6, AF_INET, ipv4("192.0.2.9"), std::nullopt, "eth1"), {}, false, false},
+        {"an IPv6 entry", addressMessage(7, AF_INET6, std::nullopt, std::nullopt, "eth0"), {}, false, false},
+        {"no label", addressMessage(7, AF_INET, ipv4("192.0.2.3"), std::nullopt, nullptr), {}, false, false},
+        {"error", test::join({loopback, test::message(NLMSG_ERROR, 7, std::vector<uint8_t>(20, 0))}),
+         {inet("lo", "127.0.0.1")}, false, true},
+        {"length beyond the datagram", test::truncated(loopback, 20), {}, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto batch = parseAddressReply(c.datagram, 7);
+        EXPECT_EQ(batch.entries, c.entries) << c.what;
+        EXPECT_EQ(batch.done, c.done) << c.what;
+        EXPECT_EQ(batch.failed, c.failed) << c.what;
+    }
+}
+
 TEST(IfAddrsTest, NumericHostGivesDottedQuads)
 {
     EXPECT_EQ(numericHost(ipv4("192.0.2.2")), "192.0.2.2");
@@ -77,12 +149,14 @@ uint64_t loopbackCounter(const char* which)
     return value;
 }
 
-// The live walk hands over the kernel's 32-bit statistics: the loopback's received
+// The live list hands over the kernel's 32-bit statistics: the loopback's received
 // counter equals the 64-bit sysfs counter cut to 32 bits, read around the walk.
 TEST(IfAddrsTest, LiveLoopbackCountersAreTheLow32BitsOfTheKernelCounters)
 {
+    const LiveIfAddrs live;
+    ASSERT_TRUE(live.list()); // a second list reads the kept file and socket again
     const uint64_t before = loopbackCounter("rx_bytes");
-    const auto entries = SystemIfAddrs().list();
+    const auto entries = live.list();
     const uint64_t after = loopbackCounter("rx_bytes");
     ASSERT_TRUE(entries);
 

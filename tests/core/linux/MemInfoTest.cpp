@@ -91,14 +91,14 @@ TEST(MemInfo, FixtureTreesAddUpAndIncludeZram)
     for (const char* machine : machines) {
         const auto m = MemInfo(test::fixtureRoot(machine)).read();
         ASSERT_TRUE(m) << machine;
-        const auto s = MemoryStatistics(test::fixtureRoot(machine), m).hostStatistics64();
+        const auto s = MemoryStatistics(m, Zram(test::fixtureRoot(machine)).usedBytes()).hostStatistics64();
         ASSERT_TRUE(s) << machine;
         EXPECT_EQ(pageTotal(*s), m->memTotal / 4) << machine;
     }
     // 640 MiB used by the laptop's zram swap.
     EXPECT_EQ(Zram(test::fixtureRoot("laptop-intel-hybrid")).usedBytes(), 671088640u);
     EXPECT_EQ(Zram(test::fixtureRoot("vm")).usedBytes(), 0u);
-    EXPECT_FALSE(MemoryStatistics(test::fixtureRoot("vm"), std::nullopt).hostStatistics64());
+    EXPECT_FALSE(MemoryStatistics(std::nullopt, 0).hostStatistics64());
 }
 
 TEST(Zram, MmStatThirdFieldAndGarbledDevices)
@@ -118,6 +118,20 @@ TEST(Zram, MmStatThirdFieldAndGarbledDevices)
     // Devices are probed upwards from zram0: one above a gap is not seen.
     scratch.write("/sys/block/zram4/mm_stat", "1 2 5000 0 0 0 0 0 0\n");
     EXPECT_EQ(Zram(scratch.root()).usedBytes(), 340u);
+}
+
+// The devices' files stay open; a device added later is found at the next search.
+TEST(Zram, OneReaderFindsNewDevicesAtItsNextSearch)
+{
+    test::TempTree scratch;
+    scratch.write("/sys/block/zram0/mm_stat", "1 2 300 0 0 0 0 0 0\n");
+    const Zram zram(scratch.root());
+    EXPECT_EQ(zram.usedBytes(), 300u);
+    scratch.write("/sys/block/zram0/mm_stat", "1 2 310 0 0 0 0 0 0\n");
+    scratch.write("/sys/block/zram1/mm_stat", "1 2 40 0 0 0 0 0 0\n");
+    for (int read = 1; read < Zram::searchEvery; ++read)
+        ASSERT_EQ(zram.usedBytes(), 310u) << read;
+    EXPECT_EQ(zram.usedBytes(), 350u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/linux/ProcFs.h"
 
 #include "support/Fixtures.h"
+#include "support/TempTree.h"
 
 #include <csignal>
 #include <filesystem>
@@ -130,6 +131,22 @@ TEST_F(ProcFsFixtureTest, ListsNumericEntriesInAscendingOrder)
 
     EXPECT_EQ(ProcFs(test::fixtureRoot("vm")).listAllPids({}), 0);
     EXPECT_EQ(ProcFs(SysRoot{"/nonexistent-root"}).listAllPids({}), 0);
+}
+
+// The sampler counts, then lists: the listing hands over what was counted, so /proc is read
+// once per sample; a listing without a count before it reads /proc itself.
+TEST(ProcFsListing, AListingAfterACountHandsOverTheCountedProcesses)
+{
+    test::TempTree tree;
+    tree.write("/proc/10/stat", "10 (a) S 1\n");
+    const ProcFs procs(tree.root());
+    ASSERT_EQ(procs.listAllPids({}), 1);
+    tree.write("/proc/11/stat", "11 (b) S 1\n");
+    std::vector<int32_t> buffer(8, 0);
+    ASSERT_EQ(procs.listAllPids(buffer), 1);
+    EXPECT_EQ(buffer[0], 10);
+    ASSERT_EQ(procs.listAllPids(buffer), 2);
+    EXPECT_EQ(buffer[1], 11);
 }
 
 TEST_F(ProcFsFixtureTest, ResourceUsageComesFromStatAndStatm)

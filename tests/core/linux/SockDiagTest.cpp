@@ -1,5 +1,7 @@
 #include "core/linux/SockDiag.h"
 
+#include "tests/support/NetlinkDatagrams.h"
+
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -12,25 +14,11 @@
 namespace orvane::sys {
 namespace {
 
-void append(std::vector<uint8_t>& bytes, const void* data, size_t size)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-    bytes.resize((bytes.size() + 3) & ~size_t{3});
-}
-
-std::vector<uint8_t> message(uint16_t type, uint32_t sequence, const std::vector<uint8_t>& payload)
-{
-    nlmsghdr header{};
-    header.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + payload.size());
-    header.nlmsg_type = type;
-    header.nlmsg_flags = NLM_F_MULTI;
-    header.nlmsg_seq = sequence;
-    std::vector<uint8_t> bytes;
-    append(bytes, &header, sizeof header);
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-}
+using test::append;
+using test::appendAttribute;
+using test::join;
+using test::message;
+using test::truncated;
 
 // A socket as the kernel describes it: inet_diag_msg, then INET_DIAG_INFO holding a tcp_info
 // of `infoSize` bytes (232 in older headers, 280 on newer kernels) with the byte counters set.
@@ -43,33 +31,15 @@ std::vector<uint8_t> socketMessage(uint32_t sequence, uint32_t inode, uint64_t r
     std::vector<uint8_t> payload;
     append(payload, &msg, sizeof msg);
     std::vector<uint8_t> meminfo(16, 0);
-    nlattr memAttr{static_cast<uint16_t>(NLA_HDRLEN + meminfo.size()), INET_DIAG_MEMINFO};
-    append(payload, &memAttr, sizeof memAttr);
-    append(payload, meminfo.data(), meminfo.size());
+    appendAttribute(payload, INET_DIAG_MEMINFO, meminfo.data(), meminfo.size());
     std::vector<uint8_t> info(infoSize, 0);
     // tcpi_bytes_acked and tcpi_bytes_received sit at 120 and 128 in every kernel's tcp_info.
     if (infoSize >= 136) {
         std::memcpy(info.data() + 120, &acked, 8);
         std::memcpy(info.data() + 128, &received, 8);
     }
-    nlattr infoAttr{static_cast<uint16_t>(NLA_HDRLEN + info.size()), INET_DIAG_INFO};
-    append(payload, &infoAttr, sizeof infoAttr);
-    append(payload, info.data(), info.size());
+    appendAttribute(payload, INET_DIAG_INFO, info.data(), info.size());
     return message(SOCK_DIAG_BY_FAMILY, sequence, payload);
-}
-
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> bytes;
-    for (const auto& p : parts)
-        bytes.insert(bytes.end(), p.begin(), p.end());
-    return bytes;
-}
-
-std::vector<uint8_t> truncated(std::vector<uint8_t> bytes, size_t size)
-{
-    bytes.resize(size);
-    return bytes;
 }
 
 TEST(SockDiag, requestAsksForEveryTcpSocketButListeningAndTimeWait)

@@ -109,13 +109,17 @@ TEST(Sysctl, FallsBackToTheKernelTreeAsNumberOrText)
         EXPECT_FALSE(sysctl.value(name)) << name;
 }
 
-TEST(Sysctl, PinnedMeminfoAnswersTheMemoryNames)
+TEST(Sysctl, PinnedReadingsAnswerTheMemoryNames)
 {
-    test::TempTree scratch; // no meminfo file at all
+    test::TempTree scratch; // no meminfo or pressure file at all
     MemInfoFields pinned;
     pinned.memTotal = 4096;
-    EXPECT_EQ(valueAs<int64_t>(Sysctl(scratch.root(), pinned), "hw.memsize"), 4096 * 1024);
-    EXPECT_FALSE(valueAs<int64_t>(Sysctl(scratch.root(), std::nullopt), "hw.memsize"));
+    pinned.memAvailable = 2048;
+    EXPECT_EQ(valueAs<int64_t>(Sysctl(scratch.root(), pinned, std::nullopt), "hw.memsize"), 4096 * 1024);
+    EXPECT_FALSE(valueAs<int64_t>(Sysctl(scratch.root(), std::nullopt, std::nullopt), "hw.memsize"));
+    // The pressure level comes from the pinned stall averages, not from the tree.
+    EXPECT_EQ(valueAs<int32_t>(Sysctl(scratch.root(), pinned, std::nullopt), "kern.memorystatus_vm_pressure_level"), 1);
+    EXPECT_EQ(valueAs<int32_t>(Sysctl(scratch.root(), pinned, MemoryStall{0, 25}), "kern.memorystatus_vm_pressure_level"), 4);
 }
 
 } // namespace

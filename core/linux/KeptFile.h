@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orvane::sys {
+
+// A procfs or sysfs file read again on every sample. It stays open and is read from its start
+// each time, which makes the kernel produce it anew without the path lookup, open and close of
+// a fresh read. A read that fails reopens the file once (the device behind it may have gone
+// and come back); a file that cannot be opened is looked for again on the next read. Missing
+// and unreadable files give nothing, as readFile does. Not safe for concurrent use.
+class KeptFile {
+public:
+    explicit KeptFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~KeptFile();
+    KeptFile(KeptFile&& other) noexcept;
+    KeptFile& operator=(KeptFile&& other) noexcept;
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // The whole text, valid until the next read. Reading leaves what the object stands for
+    // unchanged, hence const.
+    std::optional<std::string_view> read() const;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    bool open() const;
+    void close() const;
+    std::optional<std::string_view> readOpen() const;
+
+    std::filesystem::path path_;
+    mutable int fd_ = -1;
+    mutable std::vector<char> buffer_;
+};
+
+} // namespace orvane::sys
