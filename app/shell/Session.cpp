@@ -7,6 +7,7 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayWait.h"
 #include "app/shell/WindowShot.h"
+#include "app/text/Localization.h"
 #include "app/tray/DrawnItemImages.h"
 #include "app/tray/HealthActions.h"
 #include "app/tray/PopoverView.h"
@@ -27,10 +28,6 @@ namespace orvane {
 namespace {
 
 constexpr int shotDelayMs = 5000;
-
-const char* const noTrayText =
-    "Orvane: no system tray was found. Orvane shows itself in the tray; start a panel with a tray "
-    "(on GNOME, the AppIndicator extension) and Orvane appears there.";
 
 } // namespace
 
@@ -79,9 +76,10 @@ void Session::startTray()
 
 void Session::reportNoTray()
 {
-    std::fprintf(stderr, "%s\n", noTrayText);
+    const QString text = loc(QStringLiteral("noTray"));
+    std::fprintf(stderr, "Orvane: %s\n", text.toLocal8Bit().constData());
     DBusNotifier notifier;
-    notifier.post(QStringLiteral("Orvane"), QString::fromUtf8(noTrayText).section(QStringLiteral(": "), 1), false);
+    notifier.post(QStringLiteral("Orvane"), text, false);
 }
 
 void Session::applyOpenHook(const OpenRequest& request)

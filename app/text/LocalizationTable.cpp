@@ -240,6 +240,13 @@ constexpr std::array entries = std::to_array<LocEntry>({
     {"n.test", "Notifications work. You'll hear from us only when something is really wrong.",
      "Уведомления работают. Напишем, только если что-то действительно не так."},
 
+    // Starting without a tray: shown on the terminal and as a notification
+    {"noTray",
+     "No system tray was found. Orvane shows itself in the tray; start a panel with a tray (on GNOME, the "
+     "AppIndicator extension) and Orvane appears there.",
+     "Системный трей не найден. Orvane живёт в трее: запустите панель с треем (в GNOME — расширение "
+     "AppIndicator), и Orvane появится там."},
+
     // The maker line
     {"made", "Made by the Orvane developers · orvane.example.org", "Сделано разработчиками Orvane · orvane.example.org"},
 });

@@ -2,13 +2,17 @@
 #include "app/shell/WindowShot.h"
 
 #include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace orvane {
 namespace {
@@ -30,6 +34,34 @@ TEST(SingleInstanceTest, SecondLaunchWithoutABusAsksTheFirstToReopen)
     SingleInstance second(noBus(), runtime.path());
     EXPECT_EQ(second.claim(), SingleInstance::Role::second);
     EXPECT_TRUE(test::waitUntil([&] { return reopened == 1; }));
+}
+
+// Two launches on one session bus. The first runs its own thread, as another process would,
+// so that it answers while the second waits for the answer.
+TEST(SingleInstanceTest, SecondLaunchOnTheBusAsksTheFirstToReopen)
+{
+    if (!test::PrivateSessionBus::available())
+        GTEST_SKIP() << "no dbus-daemon";
+    test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.start().isEmpty());
+    const auto firstConnection = bus.connect("orvane-test-first");
+    const auto secondConnection = bus.connect("orvane-test-second");
+    ASSERT_TRUE(firstConnection->isConnected() && secondConnection->isConnected());
+
+    SingleInstance first(*firstConnection, {});
+    ASSERT_EQ(first.claim(), SingleInstance::Role::first);
+    std::atomic<int> reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, &first, [&] { ++reopened; }, Qt::DirectConnection);
+    QThread firstThread;
+    first.moveToThread(&firstThread);
+    firstThread.start();
+
+    SingleInstance second(*secondConnection, {});
+    EXPECT_EQ(second.claim(), SingleInstance::Role::second);
+    EXPECT_EQ(reopened, 1) << "the second launch ends only after the first has been asked";
+
+    firstThread.quit();
+    firstThread.wait();
 }
 
 TEST(SingleInstanceTest, ALeftoverSocketOfAnEndedLaunchIsTakenOver)

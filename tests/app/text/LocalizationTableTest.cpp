@@ -27,7 +27,7 @@ QSet<QString> tableKeys()
 
 TEST(LocalizationTable, HoldsEveryKeyOnceWithTheMakerLine)
 {
-    EXPECT_EQ(locEntries().size(), 185u);
+    EXPECT_EQ(locEntries().size(), 186u); // the interface's texts, the maker line and the no-tray message
     EXPECT_EQ(tableKeys().size(), qsizetype(locEntries().size())) << "a key is listed twice";
     EXPECT_TRUE(tableKeys().contains("made"));
 }
