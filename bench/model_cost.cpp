@@ -1,8 +1,12 @@
 // The running model's own cost with nothing shown: processor time per tick, its share of one
 // core and the peak resident memory, over a run of the given seconds (60 by default, after a
-// short warm-up) at a 1 s interval on this machine. The latency probe is off, so nothing leaves the machine.
+// short warm-up) at a 1 s interval on this machine, with a full week of history in its store as
+// after a week of running. The latency probe is off, so nothing leaves the machine.
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
+#include "bench/FullWeek.h"
+#include "core/history/AtomicFile.h"
+#include "core/history/HistoryFileFormat.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -62,6 +66,7 @@ int main(int argc, char** argv)
 
     orvane::ModelOptions options;
     options.historyFolder = historyDir.path().toStdString();
+    orvane::writeFileAtomically(options.historyFolder / "history.json", *orvane::encodeHistory(orvane::bench::fullWeek()));
     options.root = orvane::sys::SysRoot{};
     options.watchBuses = false;
     orvane::TalvexModel model(*settings, options);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The running program's cost in the tray with the popover closed: starts it under a virtual X
 # server with a tray at a 1 s interval on this machine (latency probe and Wi-Fi name off, so
-# nothing leaves the machine), lets it settle, then prints its share of one core over the given
-# seconds and its peak resident memory, for each icon mode asked for.
+# nothing leaves the machine) with a full week of history, lets it settle, then prints its share
+# of one core over the given seconds and its peak resident memory, for each icon mode asked for.
 # Usage: tray_cost.sh <orvane executable> [seconds] [mode ...]   (modes: traffic mini full)
+# The week comes from write_week of the same build (bench/write_week beside app/orvane).
 set -euo pipefail
 
 program=$(realpath "$1")
+write_week=$(dirname "$program")/../bench/write_week
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(traffic mini full)
-for tool in Xvfb trayer; do
+for tool in Xvfb trayer "$write_week"; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -45,6 +47,7 @@ for mode in "${modes[@]}"; do
   home="$work/$mode"
   mkdir -p "$home/data" "$home/config/Orvane" "$home/run"
   chmod 700 "$home/run"
+  "$write_week" "$home/data/Orvane"
   printf '{"ping": false, "wifiName": false, "interval": 1, "iconMode": "%s"}\n' "$mode" \
     > "$home/config/Orvane/settings.json"
   env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \

@@ -140,12 +140,18 @@ void TalvexModel::publish(const SamplingResult& result)
     emit changed();
 }
 
+// Only a snapshot that makes a point changes the points, once a minute; counting the recent
+// ones on every publish would walk a week of points each second.
 void TalvexModel::recordHistory(const Snapshot& snapshot, double interval)
 {
-    const auto before = history_.points(recentHistorySeconds, clock_.wall()).size();
+    if (!history_.makesPoint(snapshot)) {
+        history_.add(snapshot, interval);
+        return;
+    }
+    const auto now = clock_.wall();
+    const auto before = history_.pointCount(recentHistorySeconds, now);
     history_.add(snapshot, interval);
-    const auto after = history_.points(recentHistorySeconds, clock_.wall()).size();
-    if (before != after)
+    if (history_.pointCount(recentHistorySeconds, now) != before)
         ++historyVersion_;
 }
 

@@ -41,6 +41,11 @@ uint64_t trafficAmount(double perSecond, double interval)
     return static_cast<uint64_t>(amount);
 }
 
+bool isRecent(const HistoryPoint& point, double last, HistoryStore::TimePoint now)
+{
+    return Seconds(now - point.t).count() <= last;
+}
+
 uint64_t saturatingAdd(uint64_t total, uint64_t amount)
 {
     const uint64_t room = std::numeric_limits<uint64_t>::max() - total;
@@ -111,16 +116,20 @@ void HistoryStore::add(const Snapshot& snapshot, double interval)
     acc.down += snapshot.network.downPerSec;
     acc.up += snapshot.network.upPerSec;
     countTraffic(snapshot, interval);
-
-    // A clock set backwards counts as time passed, or no point would come until it caught up.
-    const double elapsed = Seconds(snapshot.date - lastFlush).count();
-    if (elapsed >= 0 && elapsed < 60)
+    if (!makesPoint(snapshot))
         return;
     makePoint(snapshot);
     acc = {};
     lastFlush = snapshot.date;
     dropOld(snapshot.date);
     save();
+}
+
+bool HistoryStore::makesPoint(const Snapshot& snapshot) const
+{
+    // A clock set backwards counts as time passed, or no point would come until it caught up.
+    const double elapsed = Seconds(snapshot.date - lastFlush).count();
+    return elapsed < 0 || elapsed >= 60;
 }
 
 // Rereading the zone checks /etc/localtime on disk, so a change while running is followed
@@ -180,9 +189,15 @@ std::vector<HistoryPoint> HistoryStore::points(double last, TimePoint now) const
 {
     std::vector<HistoryPoint> recent;
     for (const auto& point : data.points)
-        if (Seconds(now - point.t).count() <= last)
+        if (isRecent(point, last, now))
             recent.push_back(point);
     return recent;
+}
+
+size_t HistoryStore::pointCount(double last, TimePoint now) const
+{
+    return static_cast<size_t>(
+        std::count_if(data.points.begin(), data.points.end(), [&](const HistoryPoint& point) { return isRecent(point, last, now); }));
 }
 
 void HistoryStore::erase()

@@ -36,6 +36,8 @@ public:
     // Counts the snapshot, which stands for `interval` seconds; makes a point and saves once
     // 60 seconds of snapshot time have passed since the last point.
     void add(const Snapshot& snapshot, double interval);
+    // Whether adding this snapshot makes a point; the points change only then.
+    bool makesPoint(const Snapshot& snapshot) const;
 
     // Hands a copy of the history to the writer; flush() waits until it is on disk.
     void save();
@@ -43,6 +45,8 @@ public:
 
     // Every point whose time is at or after now minus last, in stored order.
     std::vector<HistoryPoint> points(double last, TimePoint now) const;
+    // How many points that is, without copying them.
+    size_t pointCount(double last, TimePoint now) const;
     const std::map<std::string, MonthTraffic>& monthly() const { return data.monthly; }
     const HistoryFile& history() const { return data; }
     const std::filesystem::path& url() const { return file; }

@@ -65,14 +65,17 @@ TEST_F(HistoryStoreTest, PointsAverageTheSnapshotsOfEachMinute)
 TEST_F(HistoryStoreTest, APointNeedsSixtySecondsOfSnapshotTime)
 {
     HistoryStore store(folder.path, clock);
-    store.add(at(59.9), 1);
-    EXPECT_TRUE(store.history().points.empty());
-    store.add(at(60), 1);
-    EXPECT_EQ(store.history().points.size(), 1u);
-    store.add(at(119.9), 1);
-    EXPECT_EQ(store.history().points.size(), 1u);
-    store.add(at(120), 1);
-    EXPECT_EQ(store.history().points.size(), 2u);
+    // Each step: the snapshot's second, whether it makes a point, the points after it.
+    const struct {
+        double second;
+        bool makesPoint;
+        size_t points;
+    } steps[] = {{59.9, false, 0}, {60, true, 1}, {119.9, false, 1}, {120, true, 2}, {90, true, 3}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(store.makesPoint(at(step.second)), step.makesPoint) << step.second;
+        store.add(at(step.second), 1);
+        EXPECT_EQ(store.history().points.size(), step.points) << step.second;
+    }
 }
 
 TEST_F(HistoryStoreTest, ClosingSnapshotWithoutVolumeOrBatteryGivesZeroAndAbsent)
@@ -265,6 +268,8 @@ TEST_F(HistoryStoreTest, PointsOfTheLastSecondsIncludeTheBoundary)
     EXPECT_EQ(store.points(0, now).size(), 1u);
     EXPECT_EQ(store.points(HistoryStore::keep, now).size(), 4u);
     EXPECT_TRUE(store.points(std::numeric_limits<double>::quiet_NaN(), now).empty());
+    for (double last : {0.0, 120.0, HistoryStore::keep, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(store.pointCount(last, now), store.points(last, now).size()) << last;
 }
 
 TEST_F(HistoryStoreTest, EraseForgetsEverythingAndRemovesTheFile)
