@@ -143,7 +143,7 @@ AddressBatch parseAddressReply(std::span<const uint8_t> datagram, uint32_t seque
     return batch;
 }
 
-LiveIfAddrs::LiveIfAddrs() : netDev_("/proc/net/dev"), rtnetlink_(NETLINK_ROUTE, netlinkTimeout, netlinkBuffer) {}
+LiveIfAddrs::LiveIfAddrs() : netDev_("/proc/net/dev") {}
 
 std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 {
@@ -160,12 +160,23 @@ std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 
 std::optional<std::vector<IfAddr>> LiveIfAddrs::ipv4Addresses() const
 {
+    if (!rtnetlink_)
+        rtnetlink_.emplace(NETLINK_ROUTE, netlinkTimeout, netlinkBuffer);
+    auto addresses = dumpIpv4Addresses(*rtnetlink_);
+    // A socket that failed may hold the rest of an answer or be unusable; the next call opens another.
+    if (!addresses)
+        rtnetlink_.reset();
+    return addresses;
+}
+
+std::optional<std::vector<IfAddr>> LiveIfAddrs::dumpIpv4Addresses(NetlinkSocket& socket) const
+{
     const uint32_t sequence = ++sequence_;
-    if (!rtnetlink_.send(ipv4DumpRequest(sequence)))
+    if (!socket.send(ipv4DumpRequest(sequence)))
         return std::nullopt;
     std::vector<IfAddr> addresses;
     for (;;) {
-        const auto datagram = rtnetlink_.receive();
+        const auto datagram = socket.receive();
         if (!datagram)
             return std::nullopt;
         auto batch = parseAddressReply(*datagram, sequence);

@@ -43,8 +43,9 @@ public:
 // The machine's own list, as getifaddrs gives it but cheaper to take every second: one link
 // entry per line of /proc/net/dev with its counters cut to 32 bits (as the kernel's 32-bit link
 // statistics are), then the IPv4 addresses from the kernel's address table over a kept rtnetlink
-// socket. It leaves out the IPv6 addresses, which the network figures do not use, and fails
-// whole, like getifaddrs, when either part cannot be read. Not safe for concurrent use.
+// socket (opened afresh after a failure). It leaves out the IPv6 addresses, which the network
+// figures do not use, and fails whole, like getifaddrs, when either part cannot be read. Not safe
+// for concurrent use.
 class LiveIfAddrs final : public IfAddrs {
 public:
     LiveIfAddrs();
@@ -52,9 +53,10 @@ public:
 
 private:
     std::optional<std::vector<IfAddr>> ipv4Addresses() const;
+    std::optional<std::vector<IfAddr>> dumpIpv4Addresses(NetlinkSocket& socket) const;
 
     KeptFile netDev_;
-    mutable NetlinkSocket rtnetlink_;
+    mutable std::optional<NetlinkSocket> rtnetlink_;
     mutable uint32_t sequence_ = 0;
 };
 
