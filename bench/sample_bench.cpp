@@ -1,5 +1,7 @@
 // One processor sample and one memory sample on this machine, each against a bare
-// open/read/close of the files it reads (every distinct file once), in the same run.
+// open/read/close of the files it reads (every distinct file once), in the same run; and the
+// laptop fixture's power supplies read from their uevent files against one file per attribute.
+#include "core/linux/PowerSupply.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/CPUSampler.h"
 #include "core/sampling/MemorySampler.h"
@@ -10,12 +12,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace sys = orvane::sys;
 
 std::vector<std::string> zramStatFiles()
 {
@@ -83,12 +89,43 @@ void memoryBareRead(benchmark::State& state)
         benchmark::DoNotOptimize(bareRead(files));
 }
 
+const sys::SysRoot laptopFixture{std::string(ORVANE_FIXTURES_DIR) + "/laptop-intel-hybrid"};
+
+// The class listed and every supply read one attribute file at a time, as before uevent was read.
+std::vector<sys::PowerSupplyInfo> suppliesFromAttributeFiles(const sys::SysRoot& root)
+{
+    const auto classDir = root.at("/sys/class/power_supply");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(classDir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<sys::PowerSupplyInfo> supplies;
+    for (const auto& name : names)
+        supplies.push_back(sys::parsePowerSupply(name, sys::readPowerSupplyAttributeFiles(classDir / name)));
+    return supplies;
+}
+
+void powerSupplyAttributeFiles(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(suppliesFromAttributeFiles(laptopFixture));
+}
+
+void powerSupplyUevent(benchmark::State& state)
+{
+    const sys::PowerSupply reader(laptopFixture);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.supplies());
+}
+
 // Repeated, and compared by their medians, because other work on the machine makes single
 // runs of file reads noisy.
 BENCHMARK(processorSample)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(processorBareRead)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(memorySample)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(memoryBareRead)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(powerSupplyUevent)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(powerSupplyAttributeFiles)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's median time per iteration so the ratios can be printed after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -117,7 +154,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const std::pair<const char*, const char*> pairs[] = {{"processorSample", "processorBareRead"},
-                                                         {"memorySample", "memoryBareRead"}};
+                                                         {"memorySample", "memoryBareRead"},
+                                                         {"powerSupplyUevent", "powerSupplyAttributeFiles"}};
     for (const auto& [sample, bare] : pairs) {
         const auto s = reporter.medians.find(sample);
         const auto b = reporter.medians.find(bare);

@@ -11,11 +11,18 @@ namespace orvane::sys {
 
 namespace {
 
+constexpr std::string_view classDir = "/sys/class/power_supply/";
+constexpr std::string_view ueventPrefix = "POWER_SUPPLY_";
+
 constexpr std::array<std::string_view, 20> attributeNames = {
     "type",           "scope",       "status",        "online",          "capacity",
     "energy_now",     "energy_full", "energy_full_design", "power_now",  "charge_now",
     "charge_full",    "charge_full_design", "current_now", "time_to_empty_now", "time_to_full_now",
     "voltage_max",    "current_max", "cycle_count",   "temp",            "present"};
+
+// A supply's type and scope never change. Older kernels leave TYPE out of uevent, so what
+// uevent lacks of these is read from its own file, once for each supply.
+constexpr std::array<std::string_view, 2> unchangingAttributeNames = {"type", "scope"};
 
 std::string_view trimmed(std::string_view text)
 {
@@ -43,6 +50,32 @@ std::optional<int64_t> integerOf(const std::map<std::string, std::string>& attri
     if (found == attributes.end())
         return std::nullopt;
     return parseAttributeInteger(found->second);
+}
+
+// ENERGY_FULL_DESIGN → energy_full_design; property names are plain ASCII.
+std::string attributeName(std::string_view property)
+{
+    std::string name(property);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+void addUnchangingAttributes(const std::filesystem::path& dir,
+                             std::map<std::string, std::optional<std::string>>& remembered,
+                             std::map<std::string, std::string>& properties)
+{
+    for (const auto attribute : unchangingAttributeNames) {
+        const std::string name(attribute);
+        if (properties.contains(name))
+            continue;
+        const auto [entry, first] = remembered.try_emplace(name);
+        if (first)
+            entry->second = readFile(dir / name);
+        if (entry->second)
+            properties.emplace(name, *entry->second);
+    }
 }
 
 } // namespace
@@ -81,29 +114,74 @@ PowerSupplyInfo parsePowerSupply(const std::string& name, const std::map<std::st
     return supply;
 }
 
+std::optional<std::map<std::string, std::string>> parsePowerSupplyUevent(std::string_view text)
+{
+    std::map<std::string, std::string> properties;
+    for (const auto line : Lines(text)) {
+        const auto equals = line.find('=');
+        if (!line.starts_with(ueventPrefix) || equals == std::string_view::npos || equals == ueventPrefix.size())
+            continue;
+        const auto property = line.substr(ueventPrefix.size(), equals - ueventPrefix.size());
+        properties.emplace(attributeName(property), line.substr(equals + 1));
+    }
+    if (!properties.contains("name"))
+        return std::nullopt;
+    return properties;
+}
+
+std::map<std::string, std::string> readPowerSupplyAttributeFiles(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> attributes;
+    for (const auto attribute : attributeNames)
+        if (auto text = readFile(dir / attribute))
+            attributes.emplace(attribute, std::move(*text));
+    return attributes;
+}
+
 PowerSupply::PowerSupply(SysRoot root) : root_(std::move(root)) {}
 
 std::vector<PowerSupplyInfo> PowerSupply::supplies() const
 {
+    const auto names = listedNames();
+    forgetAllBut(names);
+    std::vector<PowerSupplyInfo> supplies;
+    for (const auto& name : names)
+        supplies.push_back(parsePowerSupply(name, attributesOf(name)));
+    return supplies;
+}
+
+std::vector<std::string> PowerSupply::listedNames() const
+{
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator entries(root_.at("/sys/class/power_supply"), error);
+    std::filesystem::directory_iterator entries(root_.at(classDir), error);
     if (error)
         return {};
     for (const auto& entry : entries)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
 
-    std::vector<PowerSupplyInfo> supplies;
-    for (const auto& name : names) {
-        const auto dir = root_.at("/sys/class/power_supply/" + name);
-        std::map<std::string, std::string> attributes;
-        for (const auto attribute : attributeNames)
-            if (auto text = readFile(dir / attribute))
-                attributes.emplace(attribute, std::move(*text));
-        supplies.push_back(parsePowerSupply(name, attributes));
-    }
-    return supplies;
+// A supply no longer listed gives its descriptor back; one that comes back under the same name may
+// be another device.
+void PowerSupply::forgetAllBut(const std::vector<std::string>& sortedNames) const
+{
+    std::erase_if(kept_, [&](const auto& entry) {
+        return !std::binary_search(sortedNames.begin(), sortedNames.end(), entry.first);
+    });
+}
+
+std::map<std::string, std::string> PowerSupply::attributesOf(const std::string& name) const
+{
+    const auto dir = root_.at(std::string(classDir) + name);
+    KeptSupply& kept = kept_.try_emplace(name, dir / "uevent").first->second;
+    const auto text = kept.uevent.read();
+    auto properties = text ? parsePowerSupplyUevent(*text) : std::nullopt;
+    if (!properties)
+        return readPowerSupplyAttributeFiles(dir);
+    addUnchangingAttributes(dir, kept.unchanging, *properties);
+    return std::move(*properties);
 }
 
 } // namespace orvane::sys

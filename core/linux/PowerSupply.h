@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane::sys {
@@ -40,7 +43,18 @@ std::optional<int64_t> parseAttributeInteger(std::string_view text);
 // Builds one supply from its attribute files' contents, keyed by file name.
 PowerSupplyInfo parsePowerSupply(const std::string& name, const std::map<std::string, std::string>& attributes);
 
-// Reads /sys/class/power_supply.
+// The properties of a supply's uevent text keyed by their attribute file names
+// ("POWER_SUPPLY_ENERGY_NOW=32240000" gives energy_now → "32240000"). Nothing when the text has no
+// POWER_SUPPLY_NAME: the kernel leaves the file empty when one property fails to answer.
+std::optional<std::map<std::string, std::string>> parsePowerSupplyUevent(std::string_view text);
+
+// The attributes the battery reading uses, each read from its own file in a supply's directory:
+// the way for a supply whose uevent cannot be read.
+std::map<std::string, std::string> readPowerSupplyAttributeFiles(const std::filesystem::path& dir);
+
+// Reads /sys/class/power_supply. The class is listed on every call (accessories come and go);
+// each listed supply is read from its uevent file, kept open between calls, falling back to its
+// attribute files on a call where that cannot be used. Not safe for concurrent use.
 class PowerSupply {
 public:
     explicit PowerSupply(SysRoot root);
@@ -49,7 +63,21 @@ public:
     std::vector<PowerSupplyInfo> supplies() const;
 
 private:
+    // What is kept of one listed supply between calls.
+    struct KeptSupply {
+        explicit KeptSupply(std::filesystem::path uevent) : uevent(std::move(uevent)) {}
+
+        KeptFile uevent;
+        // Type and scope read from their files, for a uevent that leaves them out.
+        std::map<std::string, std::optional<std::string>> unchanging;
+    };
+
+    std::vector<std::string> listedNames() const;
+    void forgetAllBut(const std::vector<std::string>& sortedNames) const;
+    std::map<std::string, std::string> attributesOf(const std::string& name) const;
+
     SysRoot root_;
+    mutable std::map<std::string, KeptSupply> kept_;
 };
 
 } // namespace orvane::sys
