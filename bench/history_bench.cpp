@@ -61,6 +61,24 @@ void BM_Encode(benchmark::State& state)
 }
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 
+// What the writer encodes each minute: the week it saved a minute ago, less its oldest point,
+// with a new one, through the encoder that keeps the texts of the points it wrote before.
+void BM_EncodeAMinuteLater(benchmark::State& state)
+{
+    HistoryFile week = fullWeek();
+    HistoryEncoder encoder;
+    encoder.encode(week);
+    for (auto _ : state) {
+        week.points.erase(week.points.begin());
+        HistoryPoint next = week.points.back();
+        next.t += std::chrono::minutes(1);
+        week.points.push_back(next);
+        auto text = encoder.encode(week);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_EncodeAMinuteLater)->Unit(benchmark::kMillisecond);
+
 // The writer thread's whole save: encode, write, sync and rename.
 void BM_EncodeWriteSyncRename(benchmark::State& state)
 {

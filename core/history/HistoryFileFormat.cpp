@@ -2,9 +2,11 @@
 
 #include "core/history/HistoryTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace orvane {
 
@@ -75,6 +77,33 @@ bool writePoint(Writer& out, const HistoryPoint& p)
     return finite;
 }
 
+std::optional<std::string> pointText(const HistoryPoint& point)
+{
+    Writer out(1);
+    if (!writePoint(out, point))
+        return std::nullopt;
+    return std::move(out.text);
+}
+
+// The end of the file after the points.
+void writeMonthly(Writer& out, const std::map<std::string, MonthTraffic>& monthly)
+{
+    out.raw("],\"monthly\":{");
+    bool first = true;
+    for (const auto& [key, traffic] : monthly) {
+        if (!first)
+            out.raw(",");
+        first = false;
+        out.string(key);
+        out.raw(":[");
+        out.number(traffic[0]);
+        out.raw(",");
+        out.number(traffic[1]);
+        out.raw("]");
+    }
+    out.raw("}}");
+}
+
 } // namespace
 
 std::optional<std::string> encodeHistory(const HistoryFile& history)
@@ -87,20 +116,46 @@ std::optional<std::string> encodeHistory(const HistoryFile& history)
         if (!writePoint(out, history.points[i]))
             return std::nullopt;
     }
-    out.raw("],\"monthly\":{");
-    bool first = true;
-    for (const auto& [key, traffic] : history.monthly) {
-        if (!first)
-            out.raw(",");
-        first = false;
-        out.string(key);
-        out.raw(":[");
-        out.number(traffic[0]);
-        out.raw(",");
-        out.number(traffic[1]);
-        out.raw("]");
+    writeMonthly(out, history.monthly);
+    return std::move(out.text);
+}
+
+std::optional<std::string> HistoryEncoder::encode(const HistoryFile& history)
+{
+    // Taken out first: an encoding that fails or throws half way leaves nothing to reuse.
+    const std::vector<HistoryPoint> points = std::exchange(points_, {});
+    std::vector<std::string> previousTexts = std::exchange(texts_, {});
+    // The points usually are the previous ones, less a few at the front, with new ones after.
+    size_t previous = history.points.empty()
+        ? points.size()
+        : static_cast<size_t>(std::find(points.begin(), points.end(), history.points.front()) - points.begin());
+    std::vector<std::string> texts;
+    texts.reserve(history.points.size());
+    size_t length = 0;
+    for (const HistoryPoint& point : history.points) {
+        if (previous < points.size() && points[previous] == point) {
+            texts.push_back(std::move(previousTexts[previous++]));
+        } else {
+            previous = points.size();
+            auto text = pointText(point);
+            if (!text)
+                return std::nullopt;
+            texts.push_back(std::move(*text));
+        }
+        length += texts.back().size() + 1;
     }
-    out.raw("}}");
+
+    Writer out(0);
+    out.text.reserve(length + 64 + history.monthly.size() * 48);
+    out.raw("{\"points\":[");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out.raw(",");
+        out.raw(texts[i]);
+    }
+    writeMonthly(out, history.monthly);
+    points_ = history.points;
+    texts_ = std::move(texts);
     return std::move(out.text);
 }
 

@@ -5,12 +5,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
 // Compact JSON: {"points":[{"t":..,"cpu":..,...}],"monthly":{"2025-03":[down,up]}}, with "t" in
 // seconds since 2001-01-01 00:00:00 UTC. A number that is not finite fails the whole encoding.
 std::optional<std::string> encodeHistory(const HistoryFile& history);
+
+// Encodes one history after another, each exactly as encodeHistory does, keeping the text of
+// every point: points never change once made, so the next encoding writes only the points the
+// previous one did not hold (one for a save each minute) instead of a week of numbers.
+class HistoryEncoder {
+public:
+    std::optional<std::string> encode(const HistoryFile& history);
+
+private:
+    std::vector<HistoryPoint> points_; // of the previous encoding, each with its text
+    std::vector<std::string> texts_;
+};
 
 // Both top-level keys are required; every point needs "t", "cpu", "mem", "disk", "down" and
 // "up" as finite numbers, "battery" and "temp" are numbers or null or missing; every month is

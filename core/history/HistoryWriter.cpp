@@ -72,7 +72,7 @@ void HistoryWriter::carryOut(const Request& request)
 {
     std::optional<std::string> text;
     if (!request.erase) {
-        text = encodeHistory(request.history);
+        text = encoder.encode(request.history);
         if (!text)
             return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history/HistoryFile.h"
+#include "core/history/HistoryFileFormat.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -40,6 +41,7 @@ private:
     const std::filesystem::path file;
     const std::filesystem::path aside;
     bool keepAside; // only touched by the writer thread after construction
+    HistoryEncoder encoder; // likewise
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -56,6 +56,42 @@ TEST(HistoryFileFormat, NumbersThatAreNotFiniteFailTheWholeEncoding)
     }
 }
 
+// One encoder through a run of saves, each compared with a fresh encoding of the same history.
+TEST(HistoryFileFormat, TheEncoderReusingPointTextsWritesWhatAFreshEncodingWrites)
+{
+    std::vector<HistoryPoint> minutes;
+    for (int minute = 0; minute < 6; ++minute)
+        minutes.push_back(point(std::chrono::minutes(minute), minute % 2 ? std::optional(0.5) : std::nullopt, 40 + minute));
+    const auto span = [&](size_t from, size_t to) { return std::vector<HistoryPoint>(minutes.begin() + from, minutes.begin() + to); };
+    HistoryPoint edited = minutes[2];
+    edited.cpu = 0.875;
+    HistoryPoint broken = minutes[5];
+    broken.up = std::numeric_limits<double>::infinity();
+
+    const struct {
+        const char* what;
+        std::vector<HistoryPoint> points;
+    } saves[] = {
+        {"first", span(0, 3)},
+        {"a minute later", span(0, 4)},
+        {"the oldest gone, one more", span(1, 5)},
+        {"two gone at once", span(3, 6)},
+        {"a point in the middle changed", {minutes[1], edited, minutes[3]}},
+        {"none", {}},
+        {"all again", span(0, 6)},
+        {"a point that is not finite", {minutes[0], broken}},
+        {"after the failure", span(0, 6)},
+        {"the clock set back: an older point after the newest", {minutes[4], minutes[5], minutes[0]}},
+    };
+    HistoryEncoder encoder;
+    for (const auto& save : saves) {
+        HistoryFile history;
+        history.points = save.points;
+        history.monthly = {{"2001-01", {std::uint64_t(save.points.size()), 7}}};
+        EXPECT_EQ(encoder.encode(history), encodeHistory(history)) << save.what;
+    }
+}
+
 TEST(HistoryFileFormat, ReadsTheRecordedFile)
 {
     const auto text = sys::readFile(std::string(ORVANE_FIXTURES_DIR) + "/history/history.json");
