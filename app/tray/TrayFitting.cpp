@@ -1,9 +1,9 @@
 #include "app/tray/TrayFitting.h"
 
+#include "app/tray/FittedText.h"
 #include "app/tray/RimmedPainting.h"
 #include "app/tray/StatusImages.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,35 +13,9 @@ namespace orvane {
 namespace {
 
 constexpr int unknownTraySide = 22;
-constexpr qreal smallestText = 6;
 constexpr qreal smallestChart = 5;
 constexpr qreal tallestChart = 14;
 constexpr qreal dotSize = 6;
-
-// A line of text that fits a width: the font shrinks step by step, not below the smallest size.
-struct FittedText {
-    QString text;
-    QFont font;
-    qreal width = 0;
-    qreal capHeight = 0;
-};
-
-template <typename MakeFont>
-FittedText fitText(const QString& text, qreal nominalSize, qreal width, MakeFont makeFont)
-{
-    for (qreal size = nominalSize;; size -= 1) {
-        QFont font = makeFont(size);
-        const QFontMetricsF metrics(font);
-        const qreal advance = metrics.horizontalAdvance(text);
-        if (advance <= width)
-            return {text, font, advance, metrics.capHeight()};
-        if (size <= smallestText) {
-            // Narrower letters rather than lost ones.
-            font.setStretch(std::max(1, int(100 * width / advance)));
-            return {text, font, QFontMetricsF(font).horizontalAdvance(text), metrics.capHeight()};
-        }
-    }
-}
 
 // Draws the text centred across the square with its capitals' top at `top`.
 void drawCentred(QPainter& painter, const FittedText& line, qreal top, int side, const QColor& color)
