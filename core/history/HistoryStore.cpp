@@ -106,6 +106,8 @@ HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : cl
     fs::path aside = file;
     aside += ".bad";
     writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
+    if (!data.points.empty())
+        writer->prime(data);
 }
 
 void HistoryStore::add(const Snapshot& snapshot, double interval)

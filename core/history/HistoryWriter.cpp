@@ -26,7 +26,7 @@ void HistoryWriter::save(HistoryFile copy)
 {
     {
         std::lock_guard lock(mutex);
-        waiting = Request{false, std::move(copy)};
+        waiting = Request{Request::Kind::save, std::move(copy)};
     }
     changed.notify_all();
 }
@@ -35,7 +35,18 @@ void HistoryWriter::erase()
 {
     {
         std::lock_guard lock(mutex);
-        waiting = Request{true, {}};
+        waiting = Request{Request::Kind::erase, {}};
+    }
+    changed.notify_all();
+}
+
+void HistoryWriter::prime(HistoryFile copy)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (waiting)
+            return;
+        waiting = Request{Request::Kind::prime, std::move(copy)};
     }
     changed.notify_all();
 }
@@ -70,8 +81,12 @@ void HistoryWriter::run()
 
 void HistoryWriter::carryOut(const Request& request)
 {
+    if (request.kind == Request::Kind::prime) {
+        encoder.encode(request.history);
+        return;
+    }
     std::optional<std::string> text;
-    if (!request.erase) {
+    if (request.kind == Request::Kind::save) {
         text = encoder.encode(request.history);
         if (!text)
             return;
@@ -82,7 +97,7 @@ void HistoryWriter::carryOut(const Request& request)
             return;
         keepAside = false;
     }
-    if (request.erase)
+    if (request.kind == Request::Kind::erase)
         ::unlink(file.c_str());
     else
         writeFileAtomically(file, *text);

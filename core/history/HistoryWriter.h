@@ -26,12 +26,15 @@ public:
 
     void save(HistoryFile copy);
     void erase();
+    // Encodes the history as loaded, writing nothing, so that the first save encodes only what
+    // is new since; ignored when a request is already waiting.
+    void prime(HistoryFile copy);
     // Returns once every request given so far has been carried out (or has failed).
     void wait();
 
 private:
     struct Request {
-        bool erase = false;
+        enum class Kind { save, erase, prime } kind;
         HistoryFile history;
     };
 

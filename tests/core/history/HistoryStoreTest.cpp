@@ -272,6 +272,27 @@ TEST_F(HistoryStoreTest, PointsOfTheLastSecondsIncludeTheBoundary)
         EXPECT_EQ(store.pointCount(last, now), store.points(last, now).size()) << last;
 }
 
+// Loading hands the history to the writer to encode ahead of the first save; that writes
+// nothing, and the first save still writes the whole history.
+TEST_F(HistoryStoreTest, LoadingWritesNothingAndTheFirstSaveWritesEverything)
+{
+    HistoryFile saved;
+    saved.points = {HistoryPoint{clock.wallTime - seconds(120), 0.5, 0.5, 0.5, std::nullopt, 1, 2, 40},
+                    HistoryPoint{clock.wallTime - seconds(60), 0.25, 0.5, 0.5, 0.75, 3, 4, std::nullopt}};
+    // Spaces the writer would never write: the file is left exactly as it was.
+    const std::string text = " " + *encodeHistory(saved) + "\n";
+    folder.write("history.json", text);
+    HistoryStore store(folder.path, clock);
+    store.flush();
+    EXPECT_EQ(folder.read("history.json"), text);
+    EXPECT_FALSE(std::filesystem::exists(folder / "history.json.bad"));
+
+    store.add(at(60), 1);
+    store.flush();
+    ASSERT_EQ(store.history().points.size(), 3u);
+    EXPECT_EQ(onDisk(), store.history());
+}
+
 TEST_F(HistoryStoreTest, EraseForgetsEverythingAndRemovesTheFile)
 {
     HistoryStore store(folder.path, clock);
