@@ -143,16 +143,22 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     const size_t close = text.rfind(')');
     if (close == std::string_view::npos)
         return std::nullopt;
-    // After the name: state (field 3), ..., flags (9), ..., utime (14), stime (15).
+    // After the name: state (field 3), ..., flags (9), minflt (10), majflt (12), utime (14),
+    // stime (15), ..., starttime (22).
     Fields fields(text.substr(close + 1));
     fields.skip(6);
     const auto flags = parseUnsigned(fields.next());
-    fields.skip(4);
+    const auto minorFaults = parseUnsigned(fields.next());
+    fields.skip(1);
+    const auto majorFaults = parseUnsigned(fields.next());
+    fields.skip(1);
     const auto utime = parseUnsigned(fields.next());
     const auto stime = parseUnsigned(fields.next());
-    if (!flags || !utime || !stime || *flags > UINT32_MAX)
+    fields.skip(6);
+    const auto startTime = parseUnsigned(fields.next());
+    if (!flags || !minorFaults || !majorFaults || !utime || !stime || !startTime || *flags > UINT32_MAX)
         return std::nullopt;
-    return ProcStat{static_cast<uint32_t>(*flags), *utime, *stime};
+    return ProcStat{static_cast<uint32_t>(*flags), *utime, *stime, *minorFaults + *majorFaults, *startTime};
 }
 
 std::optional<ProcStatm> parseProcStatm(std::string_view text)
@@ -249,17 +255,32 @@ std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
 {
     KeptFiles& files = kept_[pid];
     char statBuffer[2048];
-    char statmBuffer[256];
     const auto statText = readKept(pid, "stat", files.stat, statBuffer);
-    const auto statmText = statText ? readKept(pid, "statm", files.statm, statmBuffer) : std::nullopt;
-    if (!statText || !statmText)
+    const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
+    if (!stat)
         return std::nullopt;
-    const auto stat = parseProcStat(*statText);
-    const auto statm = parseProcStatm(*statmText);
-    if (!stat || !statm)
+    const auto footprint = footprintOf(pid, *stat, files);
+    if (!footprint)
+        return std::nullopt;
+    return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, *footprint};
+}
+
+std::optional<uint64_t> ProcFs::footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const
+{
+    const uint64_t ticks = stat.utime + stat.stime;
+    auto& last = files.footprint;
+    if (last && last->startTime == stat.startTime && last->faults == stat.faults && last->ticks == ticks
+        && ++last->reused < footprintRefresh)
+        return last->bytes;
+    last.reset();
+    char statmBuffer[256];
+    const auto statmText = readKept(pid, "statm", files.statm, statmBuffer);
+    const auto statm = statmText ? parseProcStatm(*statmText) : std::nullopt;
+    if (!statm)
         return std::nullopt;
     const uint64_t anonymous = statm->resident > statm->shared ? statm->resident - statm->shared : 0;
-    return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, anonymous * pageSize_};
+    files.footprint = Footprint{stat.startTime, stat.faults, ticks, anonymous * pageSize_, 0};
+    return files.footprint->bytes;
 }
 
 std::optional<std::string> ProcFs::pidPath(int32_t pid) const

@@ -39,6 +39,8 @@ struct ProcStat {
     uint32_t flags = 0;
     uint64_t utime = 0; // clock ticks
     uint64_t stime = 0;
+    uint64_t faults = 0;    // minor and major page faults of the whole process
+    uint64_t startTime = 0; // clock ticks after boot: with the pid, names one process
 };
 
 struct ProcStatm {
@@ -63,10 +65,14 @@ std::string sanitizedName(std::string_view bytes);
 
 // The process table of /proc under a root. The stat and statm files of listed processes are
 // kept open between samples (within a descriptor budget) and read with pread; a listing
-// closes those of processes that are gone. Counting lists /proc, and the listing that follows
+// closes those of processes that are gone. A process's memory can only grow through page
+// faults, so statm is read again only when the process faulted or ran since the last read, or
+// after `footprintRefresh` reads (which catches memory the kernel reclaimed meanwhile). Counting lists /proc, and the listing that follows
 // a count hands over the counted processes rather than listing /proc a second time.
 class ProcFs final : public ProcessTable {
 public:
+    static constexpr int footprintRefresh = 6;
+
     explicit ProcFs(SysRoot root);
     ~ProcFs() override;
     ProcFs(const ProcFs&) = delete;
@@ -78,9 +84,18 @@ public:
     std::string name(int32_t pid) const override;
 
 private:
+    // What the footprint was last read for: the same process, fault count and processor time.
+    struct Footprint {
+        uint64_t startTime = 0;
+        uint64_t faults = 0;
+        uint64_t ticks = 0;
+        uint64_t bytes = 0;
+        int reused = 0;
+    };
     struct KeptFiles {
         int stat = -1;
         int statm = -1;
+        std::optional<Footprint> footprint;
     };
 
     std::string pidFile(int32_t pid, std::string_view file) const;
@@ -88,6 +103,7 @@ private:
     std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
     std::vector<int32_t> sortedPids() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
+    std::optional<uint64_t> footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const;
 
     SysRoot root_;
     std::string procDir_;

@@ -13,7 +13,8 @@ namespace orvane::sys {
 namespace {
 
 // The tail of a stat line after the name: state, ppid, pgrp, session, tty, tpgid, flags,
-// minflt, cminflt, majflt, cmajflt, utime, stime, and the rest.
+// minflt, cminflt, majflt, cmajflt, utime, stime, cutime, cstime, priority, nice, threads,
+// itrealvalue, starttime, and the rest.
 const std::string kTail = " S 1 1 1 0 -1 4194560 90 0 2 0 150 250 0 0 20 0 1 0 77 1000 30\n";
 
 struct StatCase {
@@ -31,6 +32,7 @@ TEST(ProcFsTest, StatIsParsedAfterTheLastParenthesis)
         {"a newline in the name", "9 (a\nb)" + kTail, 150},
         {"no parenthesis", "9 systemd" + kTail, std::nullopt},
         {"cut short", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 150\n", std::nullopt},
+        {"no start time", "9 (x) S 1 1 1 0 -1 4194560 90 0 2 0 150 250 0 0 20 0 1 0\n", std::nullopt},
         {"a field that is no number", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 abc 250\n", std::nullopt},
         {"empty", "", std::nullopt},
     };
@@ -41,14 +43,16 @@ TEST(ProcFsTest, StatIsParsedAfterTheLastParenthesis)
             EXPECT_EQ(stat->utime, *c.utime) << c.what;
             EXPECT_EQ(stat->stime, 250u) << c.what;
             EXPECT_EQ(stat->flags, 4194560u) << c.what;
+            EXPECT_EQ(stat->faults, 92u) << c.what;
+            EXPECT_EQ(stat->startTime, 77u) << c.what;
         }
     }
 }
 
 TEST(ProcFsTest, KernelThreadsAreKnownByTheirFlag)
 {
-    EXPECT_TRUE(isKernelThread(ProcStat{0x208040, 0, 0}));
-    EXPECT_FALSE(isKernelThread(ProcStat{0x400100, 0, 0}));
+    EXPECT_TRUE(isKernelThread(ProcStat{0x208040}));
+    EXPECT_FALSE(isKernelThread(ProcStat{0x400100}));
 }
 
 TEST(ProcFsTest, StatmGivesResidentAndSharedPages)
@@ -167,6 +171,40 @@ TEST_F(ProcFsFixtureTest, ResourceUsageComesFromStatAndStatm)
 
     EXPECT_FALSE(procs.pidRusage(777)) << "listed, but gone before it was read";
     EXPECT_FALSE(procs.pidRusage(4242));
+}
+
+// Memory only grows through page faults: statm is read again when the process faulted, ran or
+// is another process under the same pid, and otherwise after a few reads, for memory the
+// kernel took back meanwhile.
+TEST(ProcFsFootprint, StatmIsReadAgainOnlyWhenTheMemoryCanHaveChanged)
+{
+    test::TempTree tree;
+    const auto stat = [&](int minorFaults, int utime, int startTime) {
+        tree.write("/proc/10/stat", "10 (a) S 1 1 1 0 -1 0 " + std::to_string(minorFaults) + " 0 0 0 "
+                                        + std::to_string(utime) + " 5 0 0 20 0 1 0 " + std::to_string(startTime) + " 1 1\n");
+    };
+    const auto statm = [&](int residentPages) { tree.write("/proc/10/statm", std::to_string(residentPages) + " " + std::to_string(residentPages) + " 0 0 0 0 0\n"); };
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const ProcFs procs(tree.root());
+    const auto footprint = [&] { return procs.pidRusage(10).value_or(ResourceUsage{}).physFootprint / page; };
+
+    stat(100, 7, 50);
+    statm(1000);
+    EXPECT_EQ(footprint(), 1000u);
+    statm(2000);
+    EXPECT_EQ(footprint(), 1000u) << "no fault, no processor time: the memory is as it was";
+    stat(101, 7, 50);
+    EXPECT_EQ(footprint(), 2000u) << "a page fault";
+    statm(3000);
+    stat(101, 8, 50);
+    EXPECT_EQ(footprint(), 3000u) << "processor time";
+    statm(4000);
+    stat(101, 8, 51);
+    EXPECT_EQ(footprint(), 4000u) << "another process under the same pid";
+    statm(500);
+    for (int read = 1; read < ProcFs::footprintRefresh; ++read)
+        ASSERT_EQ(footprint(), 4000u) << read;
+    EXPECT_EQ(footprint(), 500u) << "memory reclaimed while the process slept shows within a few reads";
 }
 
 TEST_F(ProcFsFixtureTest, PathsComeFromTheExeLink)
