@@ -1,6 +1,6 @@
 // The running model's own cost with nothing shown: processor time per tick, its share of one
 // core and the peak resident memory, over a run of the given seconds (60 by default, after a
-// short warm-up) at a 1 s interval on this machine, with a full week of history in its store as
+// warm-up of a minute) at a 1 s interval on this machine, with a full week of history in its store as
 // after a week of running. The latency probe is off, so nothing leaves the machine.
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
@@ -71,9 +71,10 @@ int main(int argc, char** argv)
     options.watchBuses = false;
     orvane::TalvexModel model(*settings, options);
 
-    // Start-up (the first tick names every process) and the history save at quit are paid
-    // once; what the machine pays for hours is the steady state after a short warm-up.
-    constexpr int warmUpSeconds = 5;
+    // Start-up (the first tick names every process, the first history save after a minute sets
+    // up the writer's buffers) and the save at quit are paid once; what the machine pays for
+    // hours is the steady state after the warm-up.
+    constexpr int warmUpSeconds = 65;
     struct Mark {
         double cpu;
         std::chrono::steady_clock::time_point wall;
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         std::printf("%s: %lld ticks over %.1f s, cpu time per tick %.3f ms, share of one core %.3f %%\n", what, ticks, wall,
                     ticks > 0 ? cpu * 1000 / static_cast<double>(ticks) : 0.0, cpu / wall * 100);
     };
-    report("steady state (after warm-up)", warm, finished);
+    report("steady state (after a 65 s warm-up)", warm, finished);
     report("whole run (start-up and quit included)", started, ended);
     std::printf("processes seen        %d\n", processCount());
     std::printf("peak resident memory  %.1f MiB\n", static_cast<double>(peakResidentKiB()) / 1024);

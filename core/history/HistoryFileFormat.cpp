@@ -120,43 +120,48 @@ std::optional<std::string> encodeHistory(const HistoryFile& history)
     return std::move(out.text);
 }
 
-std::optional<std::string> HistoryEncoder::encode(const HistoryFile& history)
+std::optional<std::string_view> HistoryEncoder::encode(const HistoryFile& history)
 {
-    // Taken out first: an encoding that fails or throws half way leaves nothing to reuse.
-    const std::vector<HistoryPoint> points = std::exchange(points_, {});
-    std::vector<std::string> previousTexts = std::exchange(texts_, {});
+    // Nothing is reusable until this call succeeds: one that fails or throws half way has moved
+    // texts out.
+    const size_t known = std::exchange(known_, 0);
+    const auto knownEnd = points_.begin() + static_cast<std::ptrdiff_t>(known);
     // The points usually are the previous ones, less a few at the front, with new ones after.
     size_t previous = history.points.empty()
-        ? points.size()
-        : static_cast<size_t>(std::find(points.begin(), points.end(), history.points.front()) - points.begin());
-    std::vector<std::string> texts;
-    texts.reserve(history.points.size());
+        ? known
+        : static_cast<size_t>(std::find(points_.begin(), knownEnd, history.points.front()) - points_.begin());
+    made_.clear();
+    made_.reserve(history.points.size());
     size_t length = 0;
     for (const HistoryPoint& point : history.points) {
-        if (previous < points.size() && points[previous] == point) {
-            texts.push_back(std::move(previousTexts[previous++]));
+        if (previous < known && points_[previous] == point) {
+            made_.push_back(std::move(texts_[previous++]));
         } else {
-            previous = points.size();
+            previous = known;
             auto text = pointText(point);
             if (!text)
                 return std::nullopt;
-            texts.push_back(std::move(*text));
+            made_.push_back(std::move(*text));
         }
-        length += texts.back().size() + 1;
+        length += made_.back().size() + 1;
     }
 
     Writer out(0);
+    out.text = std::move(text_);
+    out.text.clear();
     out.text.reserve(length + 64 + history.monthly.size() * 48);
     out.raw("{\"points\":[");
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
+    for (size_t index = 0; index < made_.size(); ++index) {
+        if (index > 0)
             out.raw(",");
-        out.raw(texts[i]);
+        out.raw(made_[index]);
     }
     writeMonthly(out, history.monthly);
-    points_ = history.points;
-    texts_ = std::move(texts);
-    return std::move(out.text);
+    text_ = std::move(out.text);
+    points_.assign(history.points.begin(), history.points.end());
+    std::swap(texts_, made_);
+    known_ = points_.size();
+    return std::string_view(text_);
 }
 
 } // namespace orvane

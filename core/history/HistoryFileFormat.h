@@ -15,14 +15,19 @@ std::optional<std::string> encodeHistory(const HistoryFile& history);
 
 // Encodes one history after another, each exactly as encodeHistory does, keeping the text of
 // every point: points never change once made, so the next encoding writes only the points the
-// previous one did not hold (one for a save each minute) instead of a week of numbers.
+// previous one did not hold (one for a save each minute) instead of a week of numbers. Its
+// buffers are kept too, so that a save each minute does not allocate megabytes anew.
 class HistoryEncoder {
 public:
-    std::optional<std::string> encode(const HistoryFile& history);
+    // The text stays valid until the next call.
+    std::optional<std::string_view> encode(const HistoryFile& history);
 
 private:
-    std::vector<HistoryPoint> points_; // of the previous encoding, each with its text
+    std::vector<HistoryPoint> points_; // of the previous encoding, the first `known_` each with its text
     std::vector<std::string> texts_;
+    size_t known_ = 0;
+    std::vector<std::string> made_; // the texts being put together
+    std::string text_;
 };
 
 // Both top-level keys are required; every point needs "t", "cpu", "mem", "disk", "down" and

@@ -88,7 +88,12 @@ TEST(HistoryFileFormat, TheEncoderReusingPointTextsWritesWhatAFreshEncodingWrite
         HistoryFile history;
         history.points = save.points;
         history.monthly = {{"2001-01", {std::uint64_t(save.points.size()), 7}}};
-        EXPECT_EQ(encoder.encode(history), encodeHistory(history)) << save.what;
+        const auto expected = encodeHistory(history);
+        const auto text = encoder.encode(history);
+        ASSERT_EQ(text.has_value(), expected.has_value()) << save.what;
+        if (text) {
+            EXPECT_EQ(*text, *expected) << save.what;
+        }
     }
 }
 
