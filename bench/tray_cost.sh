@@ -40,7 +40,7 @@ sleep 1
 cpu_ns() {
   cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d\n", sum}'
 }
-warm_up=10
+warm_up=65 # past the first history save, which sets up the writer once
 
 printf '%-8s %8s %12s %10s\n' mode seconds "core share" "peak RSS"
 for mode in "${modes[@]}"; do
