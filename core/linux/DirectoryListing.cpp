@@ -14,7 +14,7 @@ DirectoryListing::DirectoryListing(fs::path dir, const Clock& clock, std::chrono
 {
 }
 
-std::vector<std::pair<int, fs::path>> DirectoryListing::numbered(std::string_view prefix, std::string_view suffix)
+const std::vector<std::string>& DirectoryListing::names()
 {
     const auto now = clock_->boottime();
     if (!listedAt_ || now - *listedAt_ >= relistAfter_) {
@@ -22,10 +22,16 @@ std::vector<std::pair<int, fs::path>> DirectoryListing::numbered(std::string_vie
         std::error_code error;
         for (fs::directory_iterator it(dir_, error), end; !error && it != end; it.increment(error))
             names_.push_back(it->path().filename().string());
+        std::sort(names_.begin(), names_.end());
         listedAt_ = now;
     }
+    return names_;
+}
+
+std::vector<std::pair<int, fs::path>> DirectoryListing::numbered(std::string_view prefix, std::string_view suffix)
+{
     std::vector<std::pair<int, fs::path>> found;
-    for (const auto& name : names_) {
+    for (const auto& name : names()) {
         if (const auto n = numberedName(name, prefix, suffix))
             found.emplace_back(*n, dir_ / name);
     }

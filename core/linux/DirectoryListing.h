@@ -22,6 +22,8 @@ public:
 
     // The entries named prefix<N>suffix, as (N, path) sorted by N.
     std::vector<std::pair<int, std::filesystem::path>> numbered(std::string_view prefix, std::string_view suffix = "");
+    // Every entry's name, sorted.
+    const std::vector<std::string>& names();
 
 private:
     std::filesystem::path dir_;

@@ -138,29 +138,19 @@ std::map<std::string, std::string> readPowerSupplyAttributeFiles(const std::file
     return attributes;
 }
 
-PowerSupply::PowerSupply(SysRoot root) : root_(std::move(root)) {}
+PowerSupply::PowerSupply(SysRoot root, const Clock& clock)
+    : root_(std::move(root)), listing_(root_.at(classDir), clock, relistAfter)
+{
+}
 
 std::vector<PowerSupplyInfo> PowerSupply::supplies() const
 {
-    const auto names = listedNames();
+    const auto& names = listing_.names();
     forgetAllBut(names);
     std::vector<PowerSupplyInfo> supplies;
     for (const auto& name : names)
         supplies.push_back(parsePowerSupply(name, attributesOf(name)));
     return supplies;
-}
-
-std::vector<std::string> PowerSupply::listedNames() const
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(root_.at(classDir), error);
-    if (error)
-        return {};
-    for (const auto& entry : entries)
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A supply no longer listed gives its descriptor back; one that comes back under the same name may

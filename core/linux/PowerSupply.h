@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/linux/Clock.h"
+#include "core/linux/DirectoryListing.h"
 #include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -52,12 +55,15 @@ std::optional<std::map<std::string, std::string>> parsePowerSupplyUevent(std::st
 // the way for a supply whose uevent cannot be read.
 std::map<std::string, std::string> readPowerSupplyAttributeFiles(const std::filesystem::path& dir);
 
-// Reads /sys/class/power_supply. The class is listed on every call (accessories come and go);
-// each listed supply is read from its uevent file, kept open between calls, falling back to its
-// attribute files on a call where that cannot be used. Not safe for concurrent use.
+// Reads /sys/class/power_supply. The class is listed again once `relistAfter` has passed, so an
+// accessory that comes shows within that time (one that goes leaves a supply without readings
+// until then); each listed supply is read from its uevent file, kept open between calls, falling
+// back to its attribute files on a call where that cannot be used. Not safe for concurrent use.
 class PowerSupply {
 public:
-    explicit PowerSupply(SysRoot root);
+    static constexpr std::chrono::seconds relistAfter{5};
+
+    explicit PowerSupply(SysRoot root, const Clock& clock = SystemClock::instance());
 
     // Every supply, sorted by name; empty when the class is missing.
     std::vector<PowerSupplyInfo> supplies() const;
@@ -72,11 +78,11 @@ private:
         std::map<std::string, std::optional<std::string>> unchanging;
     };
 
-    std::vector<std::string> listedNames() const;
     void forgetAllBut(const std::vector<std::string>& sortedNames) const;
     std::map<std::string, std::string> attributesOf(const std::string& name) const;
 
     SysRoot root_;
+    mutable DirectoryListing listing_;
     mutable std::map<std::string, KeptSupply> kept_;
 };
 

@@ -1,5 +1,6 @@
 #include "core/linux/PowerSupply.h"
 
+#include "tests/support/FakeClock.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempTree.h"
 
@@ -121,7 +122,8 @@ protected:
     }
 
     test::TempTree tree;
-    PowerSupply reader{tree.root()};
+    test::FakeClock clock;
+    PowerSupply reader{tree.root(), clock};
 };
 
 TEST_F(PowerSupplyUevent, ReadsEveryPropertyFromIt)
@@ -162,19 +164,26 @@ TEST_F(PowerSupplyUevent, MissingTypeAndScopeComeFromTheirFilesOnce)
 }
 
 // A mouse battery that goes away and comes back is read afresh, not from the file kept for the
-// one that left.
+// one that left. The class is listed again only every few seconds.
 TEST_F(PowerSupplyUevent, SupplyThatLeavesAndComesBackIsReadAnew)
 {
     const std::string mouse = "/sys/class/power_supply/hidpp_battery_0";
+    tree.makeDirectory("/sys/class/power_supply");
+    EXPECT_TRUE(reader.supplies().empty());
     tree.write(mouse + "/uevent", "POWER_SUPPLY_NAME=hidpp_battery_0\nPOWER_SUPPLY_CAPACITY=40\n");
     tree.write(mouse + "/type", "Battery\n");
+    clock.advance(PowerSupply::relistAfter - std::chrono::milliseconds(1));
+    EXPECT_TRUE(reader.supplies().empty()) << "not listed yet";
+    clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(onlySupply().capacity, 40);
 
     std::filesystem::remove_all(tree.root().at(mouse));
+    clock.advance(PowerSupply::relistAfter);
     EXPECT_TRUE(reader.supplies().empty());
 
     tree.write(mouse + "/uevent", "POWER_SUPPLY_NAME=hidpp_battery_0\nPOWER_SUPPLY_CAPACITY=90\n");
     tree.write(mouse + "/type", "USB\n");
+    clock.advance(PowerSupply::relistAfter);
     const auto supply = onlySupply();
     EXPECT_EQ(supply.capacity, 90);
     EXPECT_EQ(supply.type, "USB");
