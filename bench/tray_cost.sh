@@ -26,14 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+source "$(dirname "$0")/../scripts/virtual-tray.sh"
+start_virtual_tray "$work"
 
 # Processor time of a process in nanoseconds, summed over its threads (finer than the clock
 # ticks of /proc/<pid>/stat, which would round a minute at 0.1 % to six ticks).

@@ -75,17 +75,9 @@ std::optional<IfAddr> addressMessage(std::span<const uint8_t> payload)
 
 std::vector<uint8_t> ipv4DumpRequest(uint32_t sequence)
 {
-    nlmsghdr header{};
-    header.nlmsg_len = NLMSG_LENGTH(sizeof(ifaddrmsg));
-    header.nlmsg_type = RTM_GETADDR;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header.nlmsg_seq = sequence;
     ifaddrmsg request{};
     request.ifa_family = AF_INET;
-    std::vector<uint8_t> bytes(header.nlmsg_len);
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + NLMSG_HDRLEN, &request, sizeof request);
-    return bytes;
+    return dumpRequest(RTM_GETADDR, sequence, request);
 }
 
 std::optional<IfAddr> parseLine(std::string_view line)

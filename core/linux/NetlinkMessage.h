@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <linux/netlink.h>
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace orvane::sys {
 
@@ -21,6 +23,21 @@ T readStruct(std::span<const uint8_t> bytes)
     T value{};
     std::memcpy(&value, bytes.data(), std::min(bytes.size(), sizeof(T)));
     return value;
+}
+
+// A request that dumps a table: the netlink header of `type` and `sequence`, then `body`.
+template <typename Body>
+std::vector<uint8_t> dumpRequest(uint16_t type, uint32_t sequence, const Body& body)
+{
+    nlmsghdr header{};
+    header.nlmsg_len = NLMSG_LENGTH(sizeof(Body));
+    header.nlmsg_type = type;
+    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header.nlmsg_seq = sequence;
+    std::vector<uint8_t> bytes(header.nlmsg_len);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + NLMSG_HDRLEN, &body, sizeof body);
+    return bytes;
 }
 
 // How far one datagram took a dump reply.

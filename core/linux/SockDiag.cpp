@@ -64,22 +64,12 @@ bool dumpFamily(uint8_t family, uint32_t sequence, std::vector<TcpSocketCounters
 
 std::vector<uint8_t> encodeTcpDumpRequest(uint8_t family, uint32_t sequence)
 {
-    nlmsghdr header{};
-    header.nlmsg_len = NLMSG_LENGTH(sizeof(inet_diag_req_v2));
-    header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header.nlmsg_seq = sequence;
-
     inet_diag_req_v2 request{};
     request.sdiag_family = family;
     request.sdiag_protocol = IPPROTO_TCP;
     request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
     request.idiag_states = everyStateButListenAndTimeWait;
-
-    std::vector<uint8_t> bytes(header.nlmsg_len);
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + NLMSG_HDRLEN, &request, sizeof request);
-    return bytes;
+    return dumpRequest(SOCK_DIAG_BY_FAMILY, sequence, request);
 }
 
 SockDiagBatch parseSockDiagReply(std::span<const uint8_t> datagram, uint32_t sequence)

@@ -24,14 +24,8 @@ chmod 700 "$work/run"
 # No latency probe: nothing leaves the machine.
 echo '{"ping": false, "wifiName": false}' > "$work/config/Orvane/settings.json"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+source "$(dirname "$0")/../../scripts/virtual-tray.sh"
+start_virtual_tray "$work"
 
 # A private network namespace, when one can be made, proves that nothing leaves loopback.
 isolate=()
