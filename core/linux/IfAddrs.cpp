@@ -1,16 +1,13 @@
 #include "core/linux/IfAddrs.h"
 
-#include "core/linux/NetlinkMessage.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
 #include <arpa/inet.h>
-#include <iterator>
-#include <linux/if_addr.h>
+#include <cstring>
 #include <linux/if_link.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <type_traits>
 
@@ -22,8 +19,8 @@ static_assert(std::is_same_v<decltype(rtnl_link_stats::tx_bytes), __u32>);
 
 namespace {
 
-constexpr auto netlinkTimeout = std::chrono::seconds(1);
-constexpr size_t netlinkBuffer = 32 * 1024;
+// Room for this many addresses at first; the buffer doubles while the answer fills it.
+constexpr size_t firstRequestCount = 16;
 // /proc/net/dev: bytes is the first receive field and the first transmit one is the ninth.
 constexpr size_t transmitBytesField = 8;
 
@@ -49,35 +46,6 @@ std::optional<IfAddr> netDevLine(std::string_view line)
     IfAddr entry{std::string(name), IfAddr::Family::packet, 0, {}};
     entry.counters = IfAddr::LinkCounters{static_cast<uint32_t>(*received), static_cast<uint32_t>(*transmitted)};
     return entry;
-}
-
-// An RTM_NEWADDR message's IPv4 entry: the local address (the peer's for point-to-point links
-// is IFA_ADDRESS) under the address's label.
-std::optional<IfAddr> addressMessage(std::span<const uint8_t> payload)
-{
-    const size_t header = NLMSG_ALIGN(sizeof(ifaddrmsg));
-    if (payload.size() < header || readStruct<ifaddrmsg>(payload).ifa_family != AF_INET)
-        return std::nullopt;
-    const auto attributes = payload.subspan(header);
-    auto address = findAttribute(attributes, IFA_LOCAL);
-    if (!address)
-        address = findAttribute(attributes, IFA_ADDRESS);
-    const auto label = findAttribute(attributes, IFA_LABEL);
-    if (!address || address->size() != sizeof(uint32_t) || !label || label->empty())
-        return std::nullopt;
-    IfAddr entry;
-    entry.name.assign(reinterpret_cast<const char*>(label->data()), label->size());
-    entry.name.resize(std::strlen(entry.name.c_str()));
-    entry.family = IfAddr::Family::inet;
-    std::memcpy(&entry.ipv4, address->data(), sizeof entry.ipv4);
-    return entry;
-}
-
-std::vector<uint8_t> ipv4DumpRequest(uint32_t sequence)
-{
-    ifaddrmsg request{};
-    request.ifa_family = AF_INET;
-    return dumpRequest(RTM_GETADDR, sequence, request);
 }
 
 std::optional<IfAddr> parseLine(std::string_view line)
@@ -122,20 +90,26 @@ std::vector<IfAddr> parseNetDev(std::string_view text)
     return entries;
 }
 
-AddressBatch parseAddressReply(std::span<const uint8_t> datagram, uint32_t sequence)
+std::vector<IfAddr> ipv4EntriesOf(std::span<const ifreq> requests)
 {
-    AddressBatch batch;
-    const auto progress = forEachDumpMessage(datagram, sequence, [&](uint16_t type, std::span<const uint8_t> payload) {
-        if (type == RTM_NEWADDR)
-            if (auto entry = addressMessage(payload))
-                batch.entries.push_back(std::move(*entry));
-    });
-    batch.done = progress == DumpProgress::done;
-    batch.failed = progress == DumpProgress::failed;
-    return batch;
+    std::vector<IfAddr> entries;
+    for (const ifreq& request : requests) {
+        if (request.ifr_addr.sa_family != AF_INET)
+            continue;
+        IfAddr entry;
+        entry.name.assign(request.ifr_name, ::strnlen(request.ifr_name, sizeof request.ifr_name));
+        entry.family = IfAddr::Family::inet;
+        entry.ipv4 = reinterpret_cast<const sockaddr_in*>(&request.ifr_addr)->sin_addr.s_addr;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
-LiveIfAddrs::LiveIfAddrs() : netDev_("/proc/net/dev") {}
+LiveIfAddrs::~LiveIfAddrs()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+}
 
 std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 {
@@ -152,31 +126,26 @@ std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 
 std::optional<std::vector<IfAddr>> LiveIfAddrs::ipv4Addresses() const
 {
-    if (!rtnetlink_)
-        rtnetlink_.emplace(NETLINK_ROUTE, netlinkTimeout, netlinkBuffer);
-    auto addresses = dumpIpv4Addresses(*rtnetlink_);
-    // A socket that failed may hold the rest of an answer or be unusable; the next call opens another.
-    if (!addresses)
-        rtnetlink_.reset();
-    return addresses;
-}
-
-std::optional<std::vector<IfAddr>> LiveIfAddrs::dumpIpv4Addresses(NetlinkSocket& socket) const
-{
-    const uint32_t sequence = ++sequence_;
-    if (!socket.send(ipv4DumpRequest(sequence)))
+    if (socket_ < 0)
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0)
         return std::nullopt;
-    std::vector<IfAddr> addresses;
+    if (requests_.empty())
+        requests_.resize(firstRequestCount);
     for (;;) {
-        const auto datagram = socket.receive();
-        if (!datagram)
+        ifconf answer{};
+        answer.ifc_len = static_cast<int>(requests_.size() * sizeof(ifreq));
+        answer.ifc_req = requests_.data();
+        if (::ioctl(socket_, SIOCGIFCONF, &answer) != 0) {
+            ::close(socket_);
+            socket_ = -1;
             return std::nullopt;
-        auto batch = parseAddressReply(*datagram, sequence);
-        if (batch.failed)
-            return std::nullopt;
-        std::move(batch.entries.begin(), batch.entries.end(), std::back_inserter(addresses));
-        if (batch.done)
-            return addresses;
+        }
+        const size_t count = static_cast<size_t>(answer.ifc_len) / sizeof(ifreq);
+        // A full buffer may have cut the list short.
+        if (count < requests_.size())
+            return ipv4EntriesOf(std::span(requests_.data(), count));
+        requests_.resize(requests_.size() * 2);
     }
 }
 

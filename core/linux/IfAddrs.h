@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/linux/KeptFile.h"
-#include "core/linux/NetlinkSocket.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
+#include <net/if.h>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,22 +42,25 @@ public:
 
 // The machine's own list, as getifaddrs gives it but cheaper to take every second: one link
 // entry per line of /proc/net/dev with its counters cut to 32 bits (as the kernel's 32-bit link
-// statistics are), then the IPv4 addresses from the kernel's address table over a kept rtnetlink
-// socket (opened afresh after a failure). It leaves out the IPv6 addresses, which the network
-// figures do not use, and fails whole, like getifaddrs, when either part cannot be read. Not safe
-// for concurrent use.
+// statistics are), then the IPv4 addresses under their labels from one SIOCGIFCONF request on a
+// kept socket (which sends nothing). It leaves out the IPv6 addresses, which the network figures
+// do not use, and fails whole, like getifaddrs, when either part cannot be read. Not safe for
+// concurrent use.
 class LiveIfAddrs final : public IfAddrs {
 public:
-    LiveIfAddrs();
+    LiveIfAddrs() : netDev_("/proc/net/dev") {}
+    ~LiveIfAddrs() override;
+    LiveIfAddrs(const LiveIfAddrs&) = delete;
+    LiveIfAddrs& operator=(const LiveIfAddrs&) = delete;
+
     std::optional<std::vector<IfAddr>> list() const override;
 
 private:
     std::optional<std::vector<IfAddr>> ipv4Addresses() const;
-    std::optional<std::vector<IfAddr>> dumpIpv4Addresses(NetlinkSocket& socket) const;
 
     KeptFile netDev_;
-    mutable std::optional<NetlinkSocket> rtnetlink_;
-    mutable uint32_t sequence_ = 0;
+    mutable int socket_ = -1;
+    mutable std::vector<ifreq> requests_;
 };
 
 // The list recorded in a fixture tree's ifaddrs.tsv; a tree without that file has no interfaces.
@@ -77,14 +80,8 @@ std::vector<IfAddr> parseIfAddrsTable(std::string_view text);
 // The link entries of /proc/net/dev text; lines that are not "name: counters" are skipped.
 std::vector<IfAddr> parseNetDev(std::string_view text);
 
-// What one datagram of an IPv4 address dump holds: the address entries of `sequence`, named by
-// their label. A dump ends with a DONE message; an ERROR message (or a malformed one) fails it.
-struct AddressBatch {
-    std::vector<IfAddr> entries;
-    bool done = false;
-    bool failed = false;
-};
-AddressBatch parseAddressReply(std::span<const uint8_t> datagram, uint32_t sequence);
+// The IPv4 entries of a SIOCGIFCONF answer; entries of other families are skipped.
+std::vector<IfAddr> ipv4EntriesOf(std::span<const ifreq> requests);
 
 // The live list for the root "/", the fixture's list for any other root.
 std::unique_ptr<IfAddrs> makeIfAddrs(const SysRoot& root);

@@ -2,11 +2,10 @@
 
 #include "core/linux/ReadFile.h"
 #include "support/Fixtures.h"
-#include "support/NetlinkDatagrams.h"
 
 #include <arpa/inet.h>
-#include <linux/if_addr.h>
-#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -80,57 +79,25 @@ TEST(IfAddrsTest, NetDevGivesEachLinkWithItsCountersCutTo32Bits)
     EXPECT_TRUE(parseNetDev("").empty());
 }
 
-// An RTM_NEWADDR message: ifaddrmsg, then the attributes given.
-std::vector<uint8_t> addressMessage(uint32_t sequence, uint8_t family, std::optional<uint32_t> local,
-                                    std::optional<uint32_t> address, const char* label)
+ifreq request(const char* label, int family, const char* address)
 {
-    ifaddrmsg header{};
-    header.ifa_family = family;
-    header.ifa_prefixlen = 24;
-    std::vector<uint8_t> payload;
-    test::append(payload, &header, sizeof header);
-    if (address)
-        test::appendAttribute(payload, IFA_ADDRESS, &*address, sizeof *address);
-    if (local)
-        test::appendAttribute(payload, IFA_LOCAL, &*local, sizeof *local);
-    if (label)
-        test::appendAttribute(payload, IFA_LABEL, label, std::strlen(label) + 1);
-    return test::message(RTM_NEWADDR, sequence, payload);
+    ifreq entry{};
+    std::memcpy(entry.ifr_name, label, std::min(std::strlen(label), sizeof entry.ifr_name - 1));
+    entry.ifr_addr.sa_family = static_cast<sa_family_t>(family);
+    reinterpret_cast<sockaddr_in*>(&entry.ifr_addr)->sin_addr.s_addr = ipv4(address);
+    return entry;
 }
 
-TEST(IfAddrsTest, AddressDumpRepliesGiveTheIPv4EntriesOfTheirRequest)
+// What SIOCGIFCONF answers: one request per IPv4 address under its label (an alias has its own).
+TEST(IfAddrsTest, AddressRequestsGiveTheIPv4EntriesUnderTheirLabels)
 {
-    const auto done = test::message(NLMSG_DONE, 7, {0, 0, 0, 0});
-    const auto loopback = addressMessage(7, AF_INET, ipv4("127.0.0.1"), ipv4("127.0.0.1"), "lo");
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> datagram;
-        std::vector<IfAddr> entries;
-        bool done;
-        bool failed;
-    };
-    const Case cases[] = {
-        {"one address, more to come", loopback, {inet("lo", "127.0.0.1")}, false, false},
-        {"then done", test::join({loopback, done}), {inet("lo", "127.0.0.1")}, true, false},
-        // On a point-to-point link IFA_ADDRESS is the peer; the local address is IFA_LOCAL.
-        {"point to point",
-         addressMessage(7, AF_INET, ipv4("10.8.0.2"), ipv4("10.8.0.1"), "tun0"),
-         {inet("tun0", "10.8.0.2")}, false, false},
-        {"address alone", addressMessage(7, AF_INET, std::nullopt, ipv4("192.0.2.2"), "eth0:1"),
-         {inet("eth0:1", "192.0.2.2")}, false, false},
-        {"another request's answer", addressMessage(6, AF_INET, ipv4("192.0.2.9"), std::nullopt, "eth1"), {}, false, false},
-        {"an IPv6 entry", addressMessage(7, AF_INET6, std::nullopt, std::nullopt, "eth0"), {}, false, false},
-        {"no label", addressMessage(7, AF_INET, ipv4("192.0.2.3"), std::nullopt, nullptr), {}, false, false},
-        {"error", test::join({loopback, test::message(NLMSG_ERROR, 7, std::vector<uint8_t>(20, 0))}),
-         {inet("lo", "127.0.0.1")}, false, true},
-        {"length beyond the datagram", test::truncated(loopback, 20), {}, false, true},
-    };
-    for (const Case& c : cases) {
-        const auto batch = parseAddressReply(c.datagram, 7);
-        EXPECT_EQ(batch.entries, c.entries) << c.what;
-        EXPECT_EQ(batch.done, c.done) << c.what;
-        EXPECT_EQ(batch.failed, c.failed) << c.what;
-    }
+    const ifreq answer[] = {request("lo", AF_INET, "127.0.0.1"), request("eth0", AF_INET, "192.0.2.2"),
+                            request("eth0:1", AF_INET, "192.0.2.3"), request("odd", AF_INET6, "0.0.0.0"),
+                            request("a-fifteen-chars", AF_INET, "10.8.0.2")};
+    const std::vector<IfAddr> expected = {inet("lo", "127.0.0.1"), inet("eth0", "192.0.2.2"),
+                                          inet("eth0:1", "192.0.2.3"), inet("a-fifteen-chars", "10.8.0.2")};
+    EXPECT_EQ(ipv4EntriesOf(answer), expected);
+    EXPECT_TRUE(ipv4EntriesOf({}).empty());
 }
 
 TEST(IfAddrsTest, NumericHostGivesDottedQuads)
@@ -154,7 +121,7 @@ uint64_t loopbackCounter(const char* which)
 TEST(IfAddrsTest, LiveLoopbackCountersAreTheLow32BitsOfTheKernelCounters)
 {
     const LiveIfAddrs live;
-    ASSERT_TRUE(live.list()); // a second list reads the kept file and socket again
+    ASSERT_TRUE(live.list()); // a second list reads the kept file and asks the kept socket again
     const uint64_t before = loopbackCounter("rx_bytes");
     const auto entries = live.list();
     const uint64_t after = loopbackCounter("rx_bytes");
