@@ -25,8 +25,6 @@ public:
     // unchanged, hence const.
     std::optional<std::string_view> read() const;
 
-    const std::filesystem::path& path() const { return path_; }
-
 private:
     bool open() const;
     void close() const;
