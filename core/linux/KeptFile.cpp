@@ -1,5 +1,6 @@
 #include "core/linux/KeptFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,12 @@ namespace orvane::sys {
 namespace {
 
 constexpr size_t firstBufferSize = 4096;
+
+// The kernel hands a procfs or sysfs file over at most a page per read and cuts a page only
+// before a line that no longer fits in it. Its lines are far shorter than half a page, so a
+// read that returns less than that, and less than it asked for, has reached the end: the read
+// that would return nothing is not needed. A regular file comes short only at its end anyway.
+constexpr size_t endingReadBelow = 2048;
 
 } // namespace
 
@@ -67,9 +74,12 @@ std::optional<std::string_view> KeptFile::readOpen() const
     for (;;) {
         if (total == buffer_.size())
             buffer_.resize(buffer_.size() * 2);
-        const ssize_t got = ::pread(fd_, buffer_.data() + total, buffer_.size() - total, static_cast<off_t>(total));
+        const size_t asked = buffer_.size() - total;
+        const ssize_t got = ::pread(fd_, buffer_.data() + total, asked, static_cast<off_t>(total));
         if (got > 0) {
             total += static_cast<size_t>(got);
+            if (static_cast<size_t>(got) < std::min(asked, endingReadBelow))
+                return std::string_view(buffer_.data(), total);
             continue;
         }
         if (got == 0)

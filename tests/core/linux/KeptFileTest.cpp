@@ -22,11 +22,20 @@ TEST(KeptFile, ReadsTheWholeFileAnewEachTime)
     tree.write("/proc/loadavg", "1.5 1.0 0.5 2/101 43\n");
     EXPECT_EQ(file.read(), "1.5 1.0 0.5 2/101 43\n");
 
-    const std::string longer(10'000, 'x'); // more than the first buffer holds
-    tree.write("/proc/loadavg", longer);
-    EXPECT_EQ(file.read(), longer);
     tree.write("/proc/loadavg", "");
     EXPECT_EQ(file.read(), "");
+}
+
+// Around the sizes where a read may end the file (half a page) and where the buffer grows.
+TEST(KeptFile, ReadsFilesOfEverySizeWhole)
+{
+    test::TempTree tree;
+    const KeptFile file(tree.root().at("/proc/diskstats"));
+    for (const size_t size : {1, 2047, 2048, 2049, 4095, 4096, 4097, 6144, 10'000}) {
+        const std::string text(size, 'x');
+        tree.write("/proc/diskstats", text);
+        EXPECT_EQ(file.read(), text) << size;
+    }
 }
 
 TEST(KeptFile, AMissingFileGivesNothingUntilItAppears)
