@@ -18,7 +18,7 @@ void lowerThisThread()
 } // namespace
 
 SamplingWorker::SamplingWorker()
-    : thread_([this](std::stop_token stop) { run(stop); })
+    : thread_([this] { run(); })
 {
 }
 
@@ -28,7 +28,7 @@ bool SamplingWorker::post(Job job, Job handOver)
 {
     {
         std::lock_guard lock(mutex_);
-        if (waiting_ || running_ || thread_.get_stop_token().stop_requested())
+        if (waiting_ || running_ || stopping_)
             return false;
         waiting_.emplace(std::move(job), std::move(handOver));
     }
@@ -38,10 +38,11 @@ bool SamplingWorker::post(Job job, Job handOver)
 
 void SamplingWorker::stop(const std::function<void()>& interrupt)
 {
-    thread_.request_stop();
     {
         std::unique_lock lock(mutex_);
+        stopping_ = true;
         waiting_.reset();
+        wake_.notify_one();
         while (interrupt && running_) {
             lock.unlock();
             interrupt();
@@ -53,14 +54,15 @@ void SamplingWorker::stop(const std::function<void()>& interrupt)
         thread_.join();
 }
 
-void SamplingWorker::run(std::stop_token stop)
+void SamplingWorker::run()
 {
     lowerThisThread();
     for (;;) {
         std::pair<Job, Job> job;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return waiting_.has_value(); }))
+            wake_.wait(lock, [this] { return waiting_ || stopping_; });
+            if (stopping_)
                 return;
             job = std::move(*waiting_);
             waiting_.reset();

@@ -31,14 +31,15 @@ public:
     void stop(const std::function<void()>& interrupt = {});
 
 private:
-    void run(std::stop_token stop);
+    void run();
 
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     std::condition_variable finished_;
     std::optional<std::pair<Job, Job>> waiting_;
     bool running_ = false;
-    std::jthread thread_;
+    bool stopping_ = false;
+    std::thread thread_; // last, so it starts after everything it uses
 };
 
 } // namespace orvane
