@@ -18,6 +18,16 @@ int parseLoadAvg(std::string_view text, double loads[], int count)
     return filled;
 }
 
+std::optional<int64_t> parseLastPid(std::string_view text)
+{
+    int index = 0;
+    for (std::string_view word : Words(text)) {
+        if (index++ == 4)
+            return parseNumber<int64_t>(word);
+    }
+    return std::nullopt;
+}
+
 int LoadAvg::getloadavg(double loads[], int count) const
 {
     const auto text = file_.read();

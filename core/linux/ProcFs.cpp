@@ -1,5 +1,6 @@
 #include "core/linux/ProcFs.h"
 
+#include "core/linux/LoadAvg.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
@@ -134,6 +135,15 @@ size_t keptDescriptorBudget()
     return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 1 << 16));
 }
 
+// Whether /proc under the root shows the pid namespace this process lives in, so that the last
+// process id of its loadavg (which is the reader's namespace) speaks of the listed processes.
+bool isOwnPidNamespace(const std::filesystem::path& proc)
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink(proc / "self", error);
+    return !error && self.string() == std::to_string(::getpid());
+}
+
 bool isControl(uint32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
 } // namespace
@@ -219,6 +229,8 @@ ProcFs::ProcFs(SysRoot root)
       pageSize_(static_cast<uint64_t>(std::max(1L, ::sysconf(_SC_PAGESIZE)))),
       descriptorBudget_(keptDescriptorBudget())
 {
+    if (isOwnPidNamespace(root_.at("/proc")))
+        loadAvg_.emplace(root_.at("/proc/loadavg"));
 }
 
 ProcFs::~ProcFs() { forgetAllBut({}); }
@@ -226,17 +238,35 @@ ProcFs::~ProcFs() { forgetAllBut({}); }
 int ProcFs::listAllPids(std::span<int32_t> buffer) const
 {
     if (buffer.empty()) {
-        counted_ = sortedPids();
+        counted_ = currentPids();
         return static_cast<int>(counted_->size());
     }
-    const std::vector<int32_t> pids = counted_ ? *std::exchange(counted_, std::nullopt) : sortedPids();
+    const std::vector<int32_t> pids = counted_ ? *std::exchange(counted_, std::nullopt) : currentPids();
     forgetAllBut(pids);
     const size_t written = std::min(pids.size(), buffer.size());
     std::copy_n(pids.begin(), written, buffer.begin());
     return static_cast<int>(written);
 }
 
-std::vector<int32_t> ProcFs::sortedPids() const
+std::vector<int32_t> ProcFs::currentPids() const
+{
+    // Read before listing, so that a process made while /proc is listed shows next time.
+    const auto last = lastPid();
+    if (!last || last != listedAfterPid_ || listedGone_) {
+        listed_ = listedPids();
+        listedAfterPid_ = last;
+        listedGone_ = false;
+    }
+    return listed_;
+}
+
+std::optional<int64_t> ProcFs::lastPid() const
+{
+    const auto text = loadAvg_ ? loadAvg_->read() : std::nullopt;
+    return text ? parseLastPid(*text) : std::nullopt;
+}
+
+std::vector<int32_t> ProcFs::listedPids() const
 {
     std::vector<int32_t> pids;
     DIR* dir = ::opendir(procDir_.c_str());
@@ -257,11 +287,11 @@ std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
     char statBuffer[2048];
     const auto statText = readKept(pid, "stat", files.stat, statBuffer);
     const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
-    if (!stat)
+    const auto footprint = stat ? footprintOf(pid, *stat, files) : std::nullopt;
+    if (!footprint) {
+        listedGone_ = true;
         return std::nullopt;
-    const auto footprint = footprintOf(pid, *stat, files);
-    if (!footprint)
-        return std::nullopt;
+    }
     return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, *footprint};
 }
 

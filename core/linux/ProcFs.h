@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
@@ -67,8 +68,11 @@ std::string sanitizedName(std::string_view bytes);
 // kept open between samples (within a descriptor budget) and read with pread; a listing
 // closes those of processes that are gone. A process's memory can only grow through page
 // faults, so statm is read again only when the process faulted or ran since the last read, or
-// after `footprintRefresh` reads (which catches memory the kernel reclaimed meanwhile). Counting lists /proc, and the listing that follows
-// a count hands over the counted processes rather than listing /proc a second time.
+// after `footprintRefresh` reads (which catches memory the kernel reclaimed meanwhile).
+// Counting lists /proc, and the listing that follows a count hands over the counted processes
+// rather than listing /proc a second time. When /proc is this process's own pid namespace, a
+// listing is also reused for as long as no task was created since it was taken (the last
+// process id handed out is unchanged) and none of its processes was found gone.
 class ProcFs final : public ProcessTable {
 public:
     static constexpr int footprintRefresh = 6;
@@ -101,7 +105,9 @@ private:
     std::string pidFile(int32_t pid, std::string_view file) const;
     // The file's text into `buffer`; through a kept descriptor when there is one or one may be opened.
     std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
-    std::vector<int32_t> sortedPids() const;
+    std::vector<int32_t> currentPids() const;
+    std::vector<int32_t> listedPids() const;
+    std::optional<int64_t> lastPid() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
     std::optional<uint64_t> footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const;
 
@@ -111,6 +117,10 @@ private:
     uint64_t pageSize_;
     size_t descriptorBudget_;
     mutable std::optional<std::vector<int32_t>> counted_;
+    std::optional<KeptFile> loadAvg_; // only where /proc is this process's own pid namespace
+    mutable std::vector<int32_t> listed_;
+    mutable std::optional<int64_t> listedAfterPid_; // the last process id handed out before listed_ was taken
+    mutable bool listedGone_ = false;
     mutable std::unordered_map<int32_t, KeptFiles> kept_;
     mutable size_t keptDescriptors_ = 0;
 };

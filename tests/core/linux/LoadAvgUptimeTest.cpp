@@ -28,6 +28,14 @@ TEST(LoadAvg, FillsTheLeadingValues)
     EXPECT_EQ(LoadAvg(SysRoot{"/nonexistent"}).getloadavg(loads, 3), -1);
 }
 
+TEST(LoadAvg, LastPidIsTheFifthField)
+{
+    EXPECT_EQ(parseLastPid("0.67 0.68 0.32 4/206 8169\n"), 8169);
+    EXPECT_FALSE(parseLastPid("0.67 0.68 0.32 4/206\n"));
+    EXPECT_FALSE(parseLastPid("0.67 0.68 0.32 4/206 x\n"));
+    EXPECT_FALSE(parseLastPid(""));
+}
+
 TEST(Uptime, FirstFieldOrZero)
 {
     EXPECT_EQ(parseUptime("508.98 3838.88\n"), 508.98);

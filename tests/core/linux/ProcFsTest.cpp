@@ -153,6 +153,41 @@ TEST(ProcFsListing, AListingAfterACountHandsOverTheCountedProcesses)
     EXPECT_EQ(buffer[1], 11);
 }
 
+std::vector<int32_t> listed(const ProcFs& procs)
+{
+    std::vector<int32_t> buffer(static_cast<size_t>(procs.listAllPids({})) + 8, 0);
+    buffer.resize(static_cast<size_t>(procs.listAllPids(buffer)));
+    return buffer;
+}
+
+// Where /proc is this process's own namespace, /proc is listed again only once the kernel
+// handed out a new process id (the fifth field of loadavg) or a listed process was found gone.
+TEST(ProcFsListing, AListingIsReusedUntilAProcessIsMadeOrFoundGone)
+{
+    test::TempTree tree;
+    tree.link("/proc/self", std::to_string(getpid()));
+    const auto process = [&](int pid) {
+        tree.write("/proc/" + std::to_string(pid) + "/stat", std::to_string(pid) + " (p)" + kTail);
+        tree.write("/proc/" + std::to_string(pid) + "/statm", "100 50 0 0 0 0 0\n");
+    };
+    const auto lastPid = [&](int pid) { tree.write("/proc/loadavg", "0.00 0.01 0.05 1/90 " + std::to_string(pid) + "\n"); };
+    process(10);
+    process(20);
+    lastPid(500);
+    const ProcFs procs(tree.root());
+    ASSERT_EQ(listed(procs), (std::vector<int32_t>{10, 20}));
+
+    process(30);
+    EXPECT_EQ(listed(procs), (std::vector<int32_t>{10, 20})) << "no id was handed out, so no process can have come";
+    lastPid(501);
+    EXPECT_EQ(listed(procs), (std::vector<int32_t>{10, 20, 30}));
+
+    tree.write("/proc/20/stat", ""); // what a kept descriptor reads of a reaped process
+    std::filesystem::remove_all(tree.root().at("/proc/20"));
+    EXPECT_FALSE(procs.pidRusage(20));
+    EXPECT_EQ(listed(procs), (std::vector<int32_t>{10, 30}));
+}
+
 TEST_F(ProcFsFixtureTest, ResourceUsageComesFromStatAndStatm)
 {
     const auto init = procs.pidRusage(1);
@@ -245,6 +280,24 @@ TEST(ProcFsLiveTest, ReadsItsOwnProcess)
     EXPECT_EQ(live.name(self), "core_tests");
 }
 
+// On the live system a process started after a listing is in the next one.
+TEST(ProcFsLiveTest, AProcessStartedAfterAListingIsInTheNext)
+{
+    const ProcFs live{SysRoot{}};
+    const auto before = listed(live);
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const auto after = listed(live);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(std::binary_search(before.begin(), before.end(), child));
+    EXPECT_TRUE(std::binary_search(after.begin(), after.end(), child));
+}
+
 size_t openDescriptors()
 {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
@@ -266,16 +319,17 @@ TEST(ProcFsLiveTest, AProcessThatExitsIsGoneAndItsDescriptorsAreClosed)
         ASSERT_GT(child, 0);
         std::vector<int32_t> buffer(static_cast<size_t>(live.listAllPids({})) + 64, 0);
         live.listAllPids(buffer);
+        const size_t listing = openDescriptors(); // with loadavg, where it is kept
         EXPECT_TRUE(live.pidRusage(child));
-        EXPECT_GT(openDescriptors(), baseline);
+        EXPECT_GT(openDescriptors(), listing);
 
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         EXPECT_FALSE(live.pidRusage(child));
         live.listAllPids(buffer);
-        EXPECT_EQ(openDescriptors(), baseline);
+        EXPECT_EQ(openDescriptors(), listing);
         EXPECT_TRUE(live.pidRusage(static_cast<int32_t>(getpid())));
-        EXPECT_EQ(openDescriptors(), baseline + 2);
+        EXPECT_EQ(openDescriptors(), listing + 2);
     }
     EXPECT_EQ(openDescriptors(), baseline);
 }
