@@ -24,8 +24,8 @@ std::vector<DiskCounters> parseDiskStats(std::string_view text)
     std::vector<DiskCounters> disks;
     for (std::string_view line : Lines(text)) {
         // major minor name reads merged sectors ms writes merged sectors ...
-        const auto parts = blankSeparatedFields(line);
-        if (parts.size() < 14)
+        const auto parts = leadingWords<14>(line);
+        if (!parts.complete())
             continue;
         const auto sectorsRead = parseUnsigned(parts[5]);
         const auto sectorsWritten = parseUnsigned(parts[9]);

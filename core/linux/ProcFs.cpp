@@ -26,16 +26,17 @@ class Fields {
 public:
     explicit Fields(std::string_view text) : rest_(text.substr(0, text.find('\n'))) {}
 
+    // A plain scan: the fields are a few characters each, too short for memchr to pay off,
+    // and this runs for every process on every process sample.
     std::string_view next()
     {
-        const size_t start = rest_.find_first_not_of(' ');
-        if (start == std::string_view::npos) {
-            rest_ = {};
-            return {};
-        }
-        rest_.remove_prefix(start);
-        const size_t end = std::min(rest_.find(' '), rest_.size());
-        const auto field = rest_.substr(0, end);
+        size_t start = 0;
+        while (start < rest_.size() && rest_[start] == ' ')
+            ++start;
+        size_t end = start;
+        while (end < rest_.size() && rest_[end] != ' ')
+            ++end;
+        const auto field = rest_.substr(start, end - start);
         rest_.remove_prefix(end);
         return field;
     }

@@ -18,8 +18,8 @@ struct DefaultRoute {
 // Columns: Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT.
 std::optional<DefaultRoute> defaultRouteOf(std::string_view line)
 {
-    const auto fields = blankSeparatedFields(line);
-    if (fields.size() < 8)
+    const auto fields = leadingWords<8>(line);
+    if (!fields.complete())
         return std::nullopt;
     const auto destination = parseNumber<uint32_t>(fields[1], 16);
     const auto flags = parseNumber<uint32_t>(fields[3], 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -122,5 +123,28 @@ private:
 
 using Lines = Pieces<false>;
 using Words = Pieces<true>;
+
+// The first N words of a line, taken without allocating: for the columns of a table read on
+// every sample. `count` is how many words the line has, at most N.
+template <size_t N>
+struct LeadingWords {
+    std::array<std::string_view, N> words{};
+    size_t count = 0;
+
+    bool complete() const { return count == N; }
+    std::string_view operator[](size_t index) const { return words[index]; }
+};
+
+template <size_t N>
+LeadingWords<N> leadingWords(std::string_view line)
+{
+    LeadingWords<N> leading;
+    for (std::string_view word : Words(line)) {
+        if (leading.complete())
+            break;
+        leading.words[leading.count++] = word;
+    }
+    return leading;
+}
 
 } // namespace orvane::sys
