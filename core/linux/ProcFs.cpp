@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -151,9 +152,12 @@ bool isControl(uint32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x
 
 std::optional<ProcStat> parseProcStat(std::string_view text)
 {
-    const size_t close = text.rfind(')');
-    if (close == std::string_view::npos)
+    // The name may hold ')' itself, so its end is the last one; memrchr finds it in a few
+    // vector steps where rfind walks the line a character at a time.
+    const void* found = text.empty() ? nullptr : ::memrchr(text.data(), ')', text.size());
+    if (found == nullptr)
         return std::nullopt;
+    const size_t close = static_cast<size_t>(static_cast<const char*>(found) - text.data());
     // After the name: state (field 3), ..., flags (9), minflt (10), majflt (12), utime (14),
     // stime (15), ..., starttime (22).
     Fields fields(text.substr(close + 1));
