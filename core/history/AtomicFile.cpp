@@ -1,5 +1,6 @@
 #include "core/history/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -47,11 +48,17 @@ std::string temporaryTemplate(const fs::path& target)
 
 bool writeFileAtomically(const fs::path& target, std::string_view content)
 {
+    return writeFileAtomically(target, std::span(&content, 1));
+}
+
+bool writeFileAtomically(const fs::path& target, std::span<const std::string_view> pieces)
+{
     std::string temporary = temporaryTemplate(target);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    const bool written = std::all_of(pieces.begin(), pieces.end(), [fd](std::string_view piece) { return writeAll(fd, piece); })
+        && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace orvane {
@@ -10,6 +11,8 @@ namespace orvane {
 // written, synced and renamed over the target. On failure the old file is left whole and the
 // temporary file is removed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view content);
+// The same with the content given in pieces, written one after another.
+bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::string_view> pieces);
 
 // Keeps the current file at target under aside, replacing an earlier copy, before the target
 // is overwritten. A missing target needs nothing kept and succeeds.

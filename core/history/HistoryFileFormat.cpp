@@ -85,6 +85,8 @@ std::optional<std::string> pointText(const HistoryPoint& point)
     return std::move(out.text);
 }
 
+constexpr std::string_view pointsHead = "{\"points\":[";
+
 // The end of the file after the points.
 void writeMonthly(Writer& out, const std::map<std::string, MonthTraffic>& monthly)
 {
@@ -109,7 +111,7 @@ void writeMonthly(Writer& out, const std::map<std::string, MonthTraffic>& monthl
 std::optional<std::string> encodeHistory(const HistoryFile& history)
 {
     Writer out(history.points.size());
-    out.raw("{\"points\":[");
+    out.raw(pointsHead);
     for (size_t i = 0; i < history.points.size(); ++i) {
         if (i > 0)
             out.raw(",");
@@ -120,48 +122,80 @@ std::optional<std::string> encodeHistory(const HistoryFile& history)
     return std::move(out.text);
 }
 
-std::optional<std::string_view> HistoryEncoder::encode(const HistoryFile& history)
+std::optional<HistoryEncoder::Pieces> HistoryEncoder::encode(const HistoryFile& history)
 {
-    // Nothing is reusable until this call succeeds: one that fails or throws half way has moved
-    // texts out.
-    const size_t known = std::exchange(known_, 0);
-    const auto knownEnd = points_.begin() + static_cast<std::ptrdiff_t>(known);
-    // The points usually are the previous ones, less a few at the front, with new ones after.
-    size_t previous = history.points.empty()
-        ? known
-        : static_cast<size_t>(std::find(points_.begin(), knownEnd, history.points.front()) - points_.begin());
-    made_.clear();
-    made_.reserve(history.points.size());
-    size_t length = 0;
-    for (const HistoryPoint& point : history.points) {
-        if (previous < known && points_[previous] == point) {
-            made_.push_back(std::move(texts_[previous++]));
-        } else {
-            previous = known;
-            auto text = pointText(point);
-            if (!text)
-                return std::nullopt;
-            made_.push_back(std::move(*text));
-        }
-        length += made_.back().size() + 1;
+    try {
+        return encodeHeld(history);
+    } catch (...) {
+        forgetAll(); // the texts, lengths and points may no longer match
+        throw;
     }
+}
 
-    Writer out(0);
-    out.text = std::move(text_);
-    out.text.clear();
-    out.text.reserve(length + 64 + history.monthly.size() * 48);
-    out.raw("{\"points\":[");
-    for (size_t index = 0; index < made_.size(); ++index) {
-        if (index > 0)
-            out.raw(",");
-        out.raw(made_[index]);
+std::optional<HistoryEncoder::Pieces> HistoryEncoder::encodeHeld(const HistoryFile& history)
+{
+    const auto& points = history.points;
+    // The points usually are the held ones, less a few at the front, with new ones after.
+    const auto first = points.empty() ? points_.end() : std::find(points_.begin(), points_.end(), points.front());
+    const auto skipped = static_cast<size_t>(first - points_.begin());
+    size_t matched = 0;
+    while (skipped + matched < points_.size() && matched < points.size() && points_[skipped + matched] == points[matched])
+        ++matched;
+    dropBack(points_.size() - skipped - matched);
+    dropFront(skipped);
+    for (size_t index = matched; index < points.size(); ++index) {
+        if (!append(points[index]))
+            return std::nullopt;
     }
-    writeMonthly(out, history.monthly);
-    text_ = std::move(out.text);
-    points_.assign(history.points.begin(), history.points.end());
-    std::swap(texts_, made_);
-    known_ = points_.size();
-    return std::string_view(text_);
+    // What was skipped over is let go of once it is half the text.
+    if (start_ > joined_.size() / 2) {
+        joined_.erase(0, start_);
+        start_ = 0;
+    }
+    Writer tail(0);
+    writeMonthly(tail, history.monthly);
+    tail_ = std::move(tail.text);
+    std::string_view joined = std::string_view(joined_).substr(start_);
+    if (!joined.empty())
+        joined.remove_suffix(1); // the comma after the last point
+    return Pieces{pointsHead, joined, tail_};
+}
+
+bool HistoryEncoder::append(const HistoryPoint& point)
+{
+    const auto text = pointText(point);
+    if (!text)
+        return false;
+    joined_.append(*text).push_back(',');
+    lengths_.push_back(text->size() + 1);
+    points_.push_back(point);
+    return true;
+}
+
+void HistoryEncoder::dropFront(size_t count)
+{
+    for (; count > 0; --count) {
+        start_ += lengths_.front();
+        lengths_.pop_front();
+        points_.pop_front();
+    }
+}
+
+void HistoryEncoder::dropBack(size_t count)
+{
+    for (; count > 0; --count) {
+        joined_.resize(joined_.size() - lengths_.back());
+        lengths_.pop_back();
+        points_.pop_back();
+    }
+}
+
+void HistoryEncoder::forgetAll()
+{
+    points_.clear();
+    lengths_.clear();
+    joined_.clear();
+    start_ = 0;
 }
 
 } // namespace orvane

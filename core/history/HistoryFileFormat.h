@@ -2,6 +2,8 @@
 
 #include "core/history/HistoryFile.h"
 
+#include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,21 +15,29 @@ namespace orvane {
 // seconds since 2001-01-01 00:00:00 UTC. A number that is not finite fails the whole encoding.
 std::optional<std::string> encodeHistory(const HistoryFile& history);
 
-// Encodes one history after another, each exactly as encodeHistory does, keeping the text of
-// every point: points never change once made, so the next encoding writes only the points the
-// previous one did not hold (one for a save each minute) instead of a week of numbers. Its
-// buffers are kept too, so that a save each minute does not allocate megabytes anew.
+// Encodes one history after another, each exactly as encodeHistory does. Points never change
+// once made, so it keeps the text of the points it encoded, joined, and encodes only those it
+// does not hold yet (one for a save each minute); points gone from the front are skipped over.
+// The text comes in pieces to be written one after another, so a save copies no week of text.
 class HistoryEncoder {
 public:
-    // The text stays valid until the next call.
-    std::optional<std::string_view> encode(const HistoryFile& history);
+    using Pieces = std::array<std::string_view, 3>;
+
+    // The pieces stay valid until the next call.
+    std::optional<Pieces> encode(const HistoryFile& history);
 
 private:
-    std::vector<HistoryPoint> points_; // of the previous encoding, the first `known_` each with its text
-    std::vector<std::string> texts_;
-    size_t known_ = 0;
-    std::vector<std::string> made_; // the texts being put together
-    std::string text_;
+    std::optional<Pieces> encodeHeld(const HistoryFile& history);
+    bool append(const HistoryPoint& point);
+    void dropFront(size_t count);
+    void dropBack(size_t count);
+    void forgetAll();
+
+    std::deque<HistoryPoint> points_; // held, in order
+    std::deque<size_t> lengths_;      // each held point's text length, its comma included
+    std::string joined_;              // from start_ on: each held point's text followed by ','
+    size_t start_ = 0;
+    std::string tail_;                // the monthly totals and the closing brackets
 };
 
 // Both top-level keys are required; every point needs "t", "cpu", "mem", "disk", "down" and

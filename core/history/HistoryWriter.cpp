@@ -85,7 +85,7 @@ void HistoryWriter::carryOut(const Request& request)
         encoder.encode(request.history);
         return;
     }
-    std::optional<std::string_view> text;
+    std::optional<HistoryEncoder::Pieces> text;
     if (request.kind == Request::Kind::save) {
         text = encoder.encode(request.history);
         if (!text)

@@ -81,6 +81,8 @@ TEST(HistoryFileFormat, TheEncoderReusingPointTextsWritesWhatAFreshEncodingWrite
         {"all again", span(0, 6)},
         {"a point that is not finite", {minutes[0], broken}},
         {"after the failure", span(0, 6)},
+        {"most gone, the rest kept", span(4, 6)},
+        {"the newest gone", span(4, 5)},
         {"the clock set back: an older point after the newest", {minutes[4], minutes[5], minutes[0]}},
     };
     HistoryEncoder encoder;
@@ -89,10 +91,10 @@ TEST(HistoryFileFormat, TheEncoderReusingPointTextsWritesWhatAFreshEncodingWrite
         history.points = save.points;
         history.monthly = {{"2001-01", {std::uint64_t(save.points.size()), 7}}};
         const auto expected = encodeHistory(history);
-        const auto text = encoder.encode(history);
-        ASSERT_EQ(text.has_value(), expected.has_value()) << save.what;
-        if (text) {
-            EXPECT_EQ(*text, *expected) << save.what;
+        const auto pieces = encoder.encode(history);
+        ASSERT_EQ(pieces.has_value(), expected.has_value()) << save.what;
+        if (pieces) {
+            EXPECT_EQ(std::string(pieces->at(0)) + std::string(pieces->at(1)) + std::string(pieces->at(2)), *expected) << save.what;
         }
     }
 }
