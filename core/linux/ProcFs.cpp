@@ -289,15 +289,46 @@ std::vector<int32_t> ProcFs::listedPids() const
 std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
 {
     KeptFiles& files = kept_[pid];
+    if (files.schedstat >= 0)
+        return kernelThreadUsage(pid, files);
     char statBuffer[2048];
     const auto statText = readKept(pid, "stat", files.stat, statBuffer);
     const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
+    if (stat && isKernelThread(*stat) && keptDescriptors_ < descriptorBudget_) {
+        // Its time comes from schedstat from the first read on, so that no interval mixes the
+        // two counters; without schedstat in this kernel it stays with stat.
+        files.schedstat = openForReading(pidFile(pid, "schedstat"));
+        if (files.schedstat >= 0) {
+            ++keptDescriptors_;
+            if (files.stat >= 0) {
+                closeIfOpen(std::exchange(files.stat, -1));
+                --keptDescriptors_;
+            }
+            return kernelThreadUsage(pid, files);
+        }
+    }
     const auto footprint = stat ? footprintOf(pid, *stat, files) : std::nullopt;
     if (!footprint) {
         listedGone_ = true;
         return std::nullopt;
     }
     return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, *footprint};
+}
+
+// A failed read means the thread is gone; its pid may be a new process's by the next listing,
+// which then starts again from stat.
+std::optional<ResourceUsage> ProcFs::kernelThreadUsage(int32_t pid, KeptFiles& files) const
+{
+    char buffer[128];
+    const auto text = readAt(files.schedstat, buffer);
+    const auto runtime = text ? parseUnsigned(splitFirstWord(*text).first) : std::nullopt;
+    if (!runtime) {
+        forget(files);
+        kept_.erase(pid);
+        listedGone_ = true;
+        return std::nullopt;
+    }
+    return ResourceUsage{0, *runtime, 0};
 }
 
 std::optional<uint64_t> ProcFs::footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const
@@ -377,17 +408,25 @@ std::optional<std::string_view> ProcFs::readKept(int32_t pid, std::string_view f
 
 void ProcFs::forgetAllBut(const std::vector<int32_t>& sortedPids) const
 {
-    std::erase_if(kept_, [&](const auto& entry) {
-        if (std::binary_search(sortedPids.begin(), sortedPids.end(), entry.first))
-            return false;
-        for (int fd : {entry.second.stat, entry.second.statm}) {
-            if (fd >= 0) {
-                closeIfOpen(fd);
-                --keptDescriptors_;
-            }
+    for (auto entry = kept_.begin(); entry != kept_.end();) {
+        if (std::binary_search(sortedPids.begin(), sortedPids.end(), entry->first)) {
+            ++entry;
+            continue;
         }
-        return true;
-    });
+        forget(entry->second);
+        entry = kept_.erase(entry);
+    }
+}
+
+void ProcFs::forget(KeptFiles& files) const
+{
+    for (int* fd : {&files.stat, &files.statm, &files.schedstat}) {
+        if (*fd >= 0) {
+            closeIfOpen(*fd);
+            --keptDescriptors_;
+            *fd = -1;
+        }
+    }
 }
 
 } // namespace orvane::sys

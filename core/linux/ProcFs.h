@@ -68,7 +68,9 @@ std::string sanitizedName(std::string_view bytes);
 // kept open between samples (within a descriptor budget) and read with pread; a listing
 // closes those of processes that are gone. A process's memory can only grow through page
 // faults, so statm is read again only when the process faulted or ran since the last read, or
-// after `footprintRefresh` reads (which catches memory the kernel reclaimed meanwhile).
+// after `footprintRefresh` reads (which catches memory the kernel reclaimed meanwhile). A
+// kernel thread has no memory and one thread only, so once stat showed one, its processor time
+// comes from its schedstat (the same runtime in nanoseconds, far cheaper for the kernel).
 // Counting lists /proc, and the listing that follows a count hands over the counted processes
 // rather than listing /proc a second time. When /proc is this process's own pid namespace, a
 // listing is also reused for as long as no task was created since it was taken (the last
@@ -99,6 +101,7 @@ private:
     struct KeptFiles {
         int stat = -1;
         int statm = -1;
+        int schedstat = -1; // a kernel thread's, read in place of stat once it is known as one
         std::optional<Footprint> footprint;
     };
 
@@ -110,6 +113,8 @@ private:
     std::optional<int64_t> lastPid() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
     std::optional<uint64_t> footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const;
+    std::optional<ResourceUsage> kernelThreadUsage(int32_t pid, KeptFiles& files) const;
+    void forget(KeptFiles& files) const;
 
     SysRoot root_;
     std::string procDir_;

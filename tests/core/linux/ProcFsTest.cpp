@@ -242,6 +242,47 @@ TEST(ProcFsFootprint, StatmIsReadAgainOnlyWhenTheMemoryCanHaveChanged)
     EXPECT_EQ(footprint(), 500u) << "memory reclaimed while the process slept shows within a few reads";
 }
 
+// A kernel thread's time comes from its schedstat (nanoseconds) from the first read on; once it
+// is gone, its pid is read as whatever process has it by then.
+TEST(ProcFsKernelThreads, TimeComesFromSchedstatUntilTheThreadIsGone)
+{
+    test::TempTree tree;
+    const std::string kernelTail = " I 2 0 0 0 -1 2129984 0 0 0 0 40 60 0 0 20 0 1 0 3 0 0\n"; // PF_KTHREAD set
+    tree.write("/proc/7/stat", "7 (kworker/0:1)" + kernelTail);
+    tree.write("/proc/7/schedstat", "1234567890 5000 42\n");
+    const ProcFs procs(tree.root());
+    auto usage = procs.pidRusage(7);
+    ASSERT_TRUE(usage);
+    EXPECT_EQ(usage->userTime + usage->systemTime, 1234567890u);
+    EXPECT_EQ(usage->physFootprint, 0u);
+
+    tree.write("/proc/7/stat", "7 (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 99 99 0 0 20 0 1 0 3 0 0\n");
+    tree.write("/proc/7/schedstat", "1300000000 5000 43\n");
+    usage = procs.pidRusage(7);
+    ASSERT_TRUE(usage);
+    EXPECT_EQ(usage->userTime + usage->systemTime, 1300000000u) << "stat is no longer read";
+
+    tree.write("/proc/7/schedstat", ""); // what a kept descriptor reads of a thread that ended
+    EXPECT_FALSE(procs.pidRusage(7));
+    tree.write("/proc/7/stat", "7 (app)" + kTail);
+    tree.write("/proc/7/statm", "100 50 0 0 0 0 0\n");
+    usage = procs.pidRusage(7);
+    ASSERT_TRUE(usage);
+    EXPECT_EQ(usage->userTime, 150 * static_cast<uint64_t>(1'000'000'000 / sysconf(_SC_CLK_TCK)));
+    EXPECT_GT(usage->physFootprint, 0u);
+}
+
+TEST(ProcFsKernelThreads, WithoutSchedstatTheTimeComesFromStat)
+{
+    test::TempTree tree;
+    tree.write("/proc/7/stat", "7 (kworker/0:1) I 2 0 0 0 -1 2129984 0 0 0 0 40 60 0 0 20 0 1 0 3 0 0\n");
+    tree.write("/proc/7/statm", "0 0 0 0 0 0 0\n");
+    const ProcFs procs(tree.root());
+    const auto usage = procs.pidRusage(7);
+    ASSERT_TRUE(usage);
+    EXPECT_EQ(usage->userTime + usage->systemTime, 100 * static_cast<uint64_t>(1'000'000'000 / sysconf(_SC_CLK_TCK)));
+}
+
 TEST_F(ProcFsFixtureTest, PathsComeFromTheExeLink)
 {
     EXPECT_EQ(procs.pidPath(1), "/usr/lib/systemd/systemd");
