@@ -20,12 +20,8 @@ int parseLoadAvg(std::string_view text, double loads[], int count)
 
 std::optional<int64_t> parseLastPid(std::string_view text)
 {
-    int index = 0;
-    for (std::string_view word : Words(text)) {
-        if (index++ == 4)
-            return parseNumber<int64_t>(word);
-    }
-    return std::nullopt;
+    const auto fields = leadingWords<5>(text);
+    return fields.complete() ? parseNumber<int64_t>(fields[4]) : std::nullopt;
 }
 
 int LoadAvg::getloadavg(double loads[], int count) const
