@@ -9,7 +9,7 @@
 #include "app/shell/WindowShot.h"
 #include "app/text/Localization.h"
 #include "app/tray/DrawnItemImages.h"
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 #include "app/tray/PopoverView.h"
 #include "app/tray/ProcessIdentity.h"
 #include "app/tray/StatusController.h"

@@ -128,4 +128,22 @@ QString title(HealthAction action)
     return loc(QStringLiteral("a.") + QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
+QString stateText(Level level)
+{
+    switch (level) {
+    case Level::ok: return loc(QStringLiteral("state.ok"));
+    case Level::warn: return loc(QStringLiteral("state.warn"));
+    case Level::bad: return loc(QStringLiteral("state.bad"));
+    }
+    return {};
+}
+
+QString reasonText(const ModuleHealth& verdict)
+{
+    QStringList arguments;
+    for (const auto& argument : verdict.reasonArgs)
+        arguments << QString::fromStdString(argument);
+    return loc(QString::fromStdString(verdict.reasonKey), arguments);
+}
+
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/health/HealthAction.h"
+#include "core/health/Level.h"
+#include "core/health/ModuleHealth.h"
 #include "core/readings/MemoryReading.h"
 
 #include <QString>
@@ -39,5 +41,10 @@ QString pressureText(MemoryPressure pressure);
 
 // The localised title of a quick action.
 QString title(HealthAction action);
+
+// The state text of a level ("state.ok", "state.warn", "state.bad").
+QString stateText(Level level);
+// A verdict's reason: its key's text with the reason arguments filled in.
+QString reasonText(const ModuleHealth& verdict);
 
 } // namespace orvane

@@ -2,32 +2,16 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
-#include "app/tray/Dot.h"
-#include "app/tray/PopoverStyle.h"
-#include "app/tray/SymbolView.h"
+#include "app/widgets/Dot.h"
+#include "app/widgets/TextStyle.h"
+#include "app/widgets/SymbolView.h"
+#include "app/widgets/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
 namespace orvane {
-
-namespace {
-
-std::string moduleSymbol(Module module)
-{
-    switch (module) {
-    case Module::cpu: return "cpu";
-    case Module::memory: return "memorychip";
-    case Module::disk: return "internaldrive";
-    case Module::battery: return "battery.75percent";
-    case Module::network: return "network";
-    case Module::sensors: return "thermometer.medium";
-    }
-    return {};
-}
-
-} // namespace
 
 ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
     : QAbstractButton(parent), module_(module), settings_(settings)

@@ -87,24 +87,6 @@ QString cpuText(const Snapshot& snap)
 
 } // namespace
 
-QString stateText(Level level)
-{
-    switch (level) {
-    case Level::ok: return loc(QStringLiteral("state.ok"));
-    case Level::warn: return loc(QStringLiteral("state.warn"));
-    case Level::bad: return loc(QStringLiteral("state.bad"));
-    }
-    return {};
-}
-
-QString reasonText(const ModuleHealth& verdict)
-{
-    QStringList arguments;
-    for (const auto& argument : verdict.reasonArgs)
-        arguments << fromStd(argument);
-    return loc(fromStd(verdict.reasonKey), arguments);
-}
-
 QString moduleValueText(Module module, const PopoverData& data)
 {
     switch (module) {

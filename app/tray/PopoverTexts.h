@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text/Formatters.h"
 #include "app/tray/PopoverData.h"
 #include "core/health/Level.h"
 #include "core/health/Module.h"
@@ -7,11 +8,6 @@
 #include <QString>
 
 namespace orvane {
-
-// The state text of a level ("state.ok", "state.warn", "state.bad").
-QString stateText(Level level);
-// A verdict's reason: its key's text with the reason arguments filled in.
-QString reasonText(const ModuleHealth& verdict);
 
 // The value at the end of a module's row.
 QString moduleValueText(Module module, const PopoverData& data);

@@ -3,11 +3,11 @@
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
 #include "app/tray/ModuleRow.h"
-#include "app/tray/PopoverStyle.h"
-#include "app/tray/Dot.h"
+#include "app/widgets/TextStyle.h"
+#include "app/widgets/Dot.h"
 #include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"
-#include "app/tray/Signature.h"
+#include "app/widgets/Signature.h"
 #include "app/tray/TroubleCard.h"
 
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/LocalizationTable.h"
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 #include "app/tray/ItemImages.h"
 #include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"

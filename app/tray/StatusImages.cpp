@@ -2,7 +2,7 @@
 
 #include "app/settings/LevelStyle.h"
 #include "app/tray/RimmedPainting.h"
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

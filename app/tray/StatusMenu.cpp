@@ -4,7 +4,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/tray/PopoverTexts.h"
-#include "app/tray/SymbolIcon.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "app/settings/AppSettings.h"
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
-#include "app/tray/Dot.h"
-#include "app/tray/PopoverStyle.h"
+#include "app/widgets/Dot.h"
+#include "app/widgets/TextStyle.h"
 #include "app/tray/PopoverTexts.h"
 #include "app/tray/QuitConfirmation.h"
 

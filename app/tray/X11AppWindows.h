@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/tray/ClientWindows.h"
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "app/tray/ClientWindows.h"
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 #include "app/tray/PopoverPlacement.h"
 #include "app/tray/ProcessIdentity.h"
 #include "app/tray/QuitConfirmation.h"

@@ -1,7 +1,7 @@
 #include "app/tray/PopoverView.h"
 
 #include "app/settings/AppSettings.h"
-#include "app/tray/Dot.h"
+#include "app/widgets/Dot.h"
 #include "app/tray/ModuleRow.h"
 #include "app/tray/PopoverTexts.h"
 #include "app/text/TextChoicesScope.h"

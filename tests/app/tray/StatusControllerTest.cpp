@@ -2,7 +2,7 @@
 
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 #include "app/tray/ItemImages.h"
 #include "app/tray/PopoverWindow.h"
 #include "app/model/ModelFakes.h"

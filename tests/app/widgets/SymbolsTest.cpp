@@ -1,4 +1,4 @@
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
-#include "app/tray/SymbolView.h"
+#include "app/widgets/SymbolView.h"
 
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QPainter>
 

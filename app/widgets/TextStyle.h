@@ -8,7 +8,10 @@ class QWidget;
 
 namespace orvane {
 
-// The popover's text styles, on the application font.
+// The interface's text styles, on the application font: the same steps the tray's popover
+// and both windows use.
+QFont titleFont();
+QFont title2Font();
 QFont headlineFont();
 QFont bodyFont();
 QFont calloutFont();

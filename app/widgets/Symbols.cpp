@@ -1,6 +1,6 @@
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
-#include "app/tray/LevelShapes.h"
+#include "app/widgets/LevelShapes.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -101,5 +101,19 @@ bool drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, con
     painter.restore();
     return true;
 }
+
+std::string moduleSymbol(Module module)
+{
+    switch (module) {
+    case Module::cpu: return "cpu";
+    case Module::memory: return "memorychip";
+    case Module::disk: return "internaldrive";
+    case Module::battery: return "battery.75percent";
+    case Module::network: return "network";
+    case Module::sensors: return "thermometer.medium";
+    }
+    return {};
+}
+
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/health/Module.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
@@ -7,6 +9,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 class QPainter;
@@ -39,5 +42,8 @@ QString iconFontFamily();
 std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box);
 // Fills the symbol in `color`; false when there is nothing to draw.
 bool drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color);
+
+// The symbol every view shows for a module.
+std::string moduleSymbol(Module module);
 
 } // namespace orvane

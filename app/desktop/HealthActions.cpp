@@ -1,4 +1,4 @@
-#include "app/tray/HealthActions.h"
+#include "app/desktop/HealthActions.h"
 
 #include "app/desktop/DesktopChoices.h"
 #include "app/desktop/SystemActions.h"

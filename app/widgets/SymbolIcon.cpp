@@ -1,6 +1,6 @@
-#include "app/tray/SymbolIcon.h"
+#include "app/widgets/SymbolIcon.h"
 
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "app/tray/Signature.h"
+#include "app/widgets/Signature.h"
 
 #include "app/desktop/SystemActions.h"
 #include "app/text/Localization.h"

@@ -1,9 +1,9 @@
-#include "app/tray/Dot.h"
+#include "app/widgets/Dot.h"
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/LevelStyle.h"
 #include "app/text/Localization.h"
-#include "app/tray/Symbols.h"
+#include "app/widgets/Symbols.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/tray/PopoverStyle.h"
+#include "app/widgets/TextStyle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +17,8 @@ QFont sized(int delta, bool bold = false)
 
 } // namespace
 
+QFont titleFont() { return sized(8); }
+QFont title2Font() { return sized(4); }
 QFont headlineFont() { return sized(1, true); }
 QFont bodyFont() { return sized(0); }
 QFont calloutFont() { return sized(-1); }

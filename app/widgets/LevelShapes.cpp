@@ -1,4 +1,4 @@
-#include "app/tray/LevelShapes.h"
+#include "app/widgets/LevelShapes.h"
 
 #include <QPolygonF>
 #include <QtMath>

@@ -1,11 +1,11 @@
-#include "app/tray/Dot.h"
+#include "app/widgets/Dot.h"
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/LevelStyle.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/settings/FakeStores.h"
 #include "app/text/LocalizationTable.h"
-#include "app/tray/Signature.h"
+#include "app/widgets/Signature.h"
 
 #include <QMouseEvent>
 #include <QCoreApplication>

@@ -1,0 +1,48 @@
+#include "app/widgets/KV.h"
+
+#include "app/widgets/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace orvane {
+
+KV::KV(const QString& k, const QString& v, QWidget* parent) : QWidget(parent)
+{
+    key_ = plainLabel(bodyFont(), this);
+    setSecondary(*key_);
+    value_ = plainLabel(bodyFont(), this);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The key keeps its whole width; a long value gives way first.
+    key_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(key_);
+    layout->addStretch(1);
+    layout->addWidget(value_, 1);
+    setKey(k);
+    setValue(v);
+}
+
+void KV::setKey(const QString& k)
+{
+    key_->setText(k);
+    setAccessibleName(k);
+}
+
+void KV::setValue(const QString& v)
+{
+    if (value_->text() == v)
+        return;
+    value_->setText(v);
+    value_->setToolTip(v.toHtmlEscaped());
+    setAccessibleDescription(v);
+}
+
+QString KV::key() const { return key_->text(); }
+QString KV::value() const { return value_->text(); }
+
+} // namespace orvane
