@@ -2,6 +2,7 @@
 
 #include "app/settings/InotifyWatch.h"
 #include "core/linux/ReadFile.h"
+#include "NestedStoreFile.h"
 #include "support/EventLoop.h"
 
 #include <QTemporaryDir>
@@ -86,7 +87,14 @@ TEST_P(HalfWrittenCloudFile, IsNoChangeAndIsNotWrittenOver)
     EXPECT_EQ(readText(store->object("theme")), "classic");
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile, testing::Values("", "{\"theme\": \"so", "[1, 2]"));
+const std::string& deeplyNested()
+{
+    static const std::string text = test::nestedStoreFile(test::Nesting::objects, 100000);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile,
+                         testing::Values("", "{\"theme\": \"so", "[1, 2]", deeplyNested().c_str()));
 
 TEST_F(CloudFileStoreTest, AChangeByAnotherProgramArrivesThroughTheWatch)
 {

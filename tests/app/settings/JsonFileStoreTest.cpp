@@ -1,6 +1,7 @@
 #include "app/settings/JsonFileStore.h"
 
 #include "core/linux/ReadFile.h"
+#include "NestedStoreFile.h"
 
 #include <QTemporaryDir>
 
@@ -69,8 +70,14 @@ TEST_P(DamagedSettingsFile, ReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
     EXPECT_EQ(readText(JsonFileStore(at("settings.json")).object("theme")), "soft");
 }
 
+const std::string& deeplyNested()
+{
+    static const std::string text = test::nestedStoreFile(test::Nesting::arrays, 100000);
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contents, DamagedSettingsFile,
-                         testing::Values("", "{\"theme\": \"mo", "[\"theme\"]", "42", "\xff\xfe{}"));
+                         testing::Values("", "{\"theme\": \"mo", "[\"theme\"]", "42", "\xff\xfe{}", deeplyNested().c_str()));
 
 TEST_F(JsonFileStoreTest, AnOlderKeptCopyIsNotOverwritten)
 {
