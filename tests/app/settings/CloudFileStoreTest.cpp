@@ -87,14 +87,30 @@ TEST_P(HalfWrittenCloudFile, IsNoChangeAndIsNotWrittenOver)
     EXPECT_EQ(readText(store->object("theme")), "classic");
 }
 
-const std::string& deeplyNested()
-{
-    static const std::string text = test::nestedStoreFile(test::Nesting::objects, 100000);
-    return text;
-}
+INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile, testing::Values("", "{\"theme\": \"so", "[1, 2]"));
 
-INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile,
-                         testing::Values("", "{\"theme\": \"so", "[1, 2]", deeplyNested().c_str()));
+TEST_F(CloudFileStoreTest, AFileNestedTooDeepIsNoChangeAndIsNotWrittenOver)
+{
+    using test::Nesting;
+    for (const auto shape : {Nesting::arrays, Nesting::objects, Nesting::wrappedValues})
+        for (const size_t levels : {5000u, 100000u}) {
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape) << ", " << levels << " levels");
+            const auto text = test::nestedStoreFile(shape, levels);
+            writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
+            auto store = open(false);
+            writeInPlace(at("cloud-kv.json"), text);
+            store->set("bits", true);
+            store->synchronize();
+            EXPECT_EQ(sys::readFile(at("cloud-kv.json")), text);
+            EXPECT_EQ(readText(store->object("theme")), "mono");
+
+            // Read at the start, it is no change either.
+            auto reopened = open(false);
+            EXPECT_EQ(reopened->object("x"), std::nullopt);
+            reopened->set("bits", true);
+            EXPECT_EQ(sys::readFile(at("cloud-kv.json")), text);
+        }
+}
 
 TEST_F(CloudFileStoreTest, AChangeByAnotherProgramArrivesThroughTheWatch)
 {
