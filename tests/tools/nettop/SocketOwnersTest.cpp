@@ -100,7 +100,7 @@ TEST(SocketOwners, checksRememberedHoldersAndScansOnlyForTheRest)
         ProcTree proc;
         for (const auto& [pid, fd, target] : c.links)
             proc.link(pid, fd, target);
-        const OwnerMemory memory{.fullScanAt = 90s, .holders = {{500, at900}}};
+        const OwnerMemory memory{.bootId = {}, .fullScanAt = 90s, .holders = {{500, at900}}};
         const auto lookup = proc.lookUp({500}, memory);
         EXPECT_EQ(lookup.owners, c.owners) << c.what;
         EXPECT_EQ(lookup.processesScanned > 0, c.scanned) << c.what;
@@ -117,7 +117,7 @@ TEST(SocketOwners, scansOnlyUpToTheHolderOfANewSocket)
     proc.holds(200, 1, 501); // new since the last run
     proc.holds(300, 1, 502);
     proc.holds(400, 1, 503);
-    const OwnerMemory memory{.fullScanAt = 90s, .holders = {{500, {100, 1}}, {502, {300, 1}}, {503, {400, 1}}}};
+    const OwnerMemory memory{.bootId = {}, .fullScanAt = 90s, .holders = {{500, {100, 1}}, {502, {300, 1}}, {503, {400, 1}}}};
     const auto lookup = proc.lookUp({500, 501, 502, 503}, memory);
     EXPECT_EQ(lookup.owners, (Owners{{500, 100}, {501, 200}, {502, 300}, {503, 400}}));
     EXPECT_EQ(lookup.processesScanned, 2u);
@@ -149,7 +149,7 @@ TEST(SocketOwners, aFullScanGivesARememberedSocketToALowerPidThatTookItOver)
     ProcTree proc;
     proc.holds(900, 3, 500);
     proc.holds(120, 5, 500);
-    const OwnerMemory memory{.fullScanAt = 10s, .holders = {{500, {900, 3}}}};
+    const OwnerMemory memory{.bootId = {}, .fullScanAt = 10s, .holders = {{500, {900, 3}}}};
     const auto lookup = proc.lookUp({500}, memory, 10s + fullScanEvery);
     EXPECT_TRUE(lookup.fullScan);
     EXPECT_EQ(lookup.owners, (Owners{{500, 120}}));
@@ -159,7 +159,7 @@ TEST(SocketOwners, forgetsSocketsThatAreGoneAndScansNothingWithoutSockets)
 {
     ProcTree proc;
     proc.holds(100, 1, 500);
-    const OwnerMemory memory{.fullScanAt = 0s, .holders = {{500, {100, 1}}, {501, {100, 2}}}};
+    const OwnerMemory memory{.bootId = {}, .fullScanAt = 0s, .holders = {{500, {100, 1}}, {501, {100, 2}}}};
     const auto lookup = proc.lookUp({500}, memory);
     EXPECT_EQ(lookup.memory.holders.size(), 1u);
     EXPECT_EQ(proc.lookUp({}, memory).processesScanned, 0u);
