@@ -19,6 +19,9 @@ struct TcpSocketCounters {
 // One request that dumps every TCP socket of one address family (AF_INET or AF_INET6)
 // with its tcp_info, as a netlink message.
 std::vector<uint8_t> encodeTcpDumpRequest(uint8_t family, uint32_t sequence);
+// The same for both families at once, in the older request form that the kernel still
+// answers for every family (its replies carry that request's type).
+std::vector<uint8_t> encodeTcpDumpRequestBothFamilies(uint32_t sequence);
 
 // What one datagram of a dump reply holds. A dump ends with a DONE message; an ERROR
 // message (or a malformed one) ends it as failed.

@@ -1,15 +1,17 @@
 // orvane-nettop: prints, per process of this user (every process for root), the bytes its
 // open TCP connections received and sent, as one comma-separated sample.
+#include "core/linux/Clock.h"
 #include "core/linux/SockDiag.h"
 #include "core/linux/SysRoot.h"
 #include "tools/nettop/CommandLine.h"
+#include "tools/nettop/OwnerCache.h"
 #include "tools/nettop/ProcessLabel.h"
-#include "tools/nettop/SocketOwners.h"
 #include "tools/nettop/TrafficReport.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const sys::SysRoot root;
-    const auto owners = nettop::socketOwners(root, ::geteuid());
-    const auto processes = nettop::trafficByProcess(*sockets, owners, [&](int32_t pid) { return nettop::processName(root, pid); });
+    std::vector<uint64_t> inodes;
+    inodes.reserve(sockets->size());
+    for (const auto& socket : *sockets)
+        inodes.push_back(socket.inode);
+    const auto folderPath = nettop::cacheFolderPath(std::getenv("XDG_RUNTIME_DIR"));
+    const auto folder = folderPath ? nettop::CacheFolder::open(*folderPath) : std::nullopt;
+    const auto lookup = nettop::rememberedOwners(root, ::geteuid(), inodes, folder ? &*folder : nullptr,
+                                                 sys::SystemClock::instance().boottime());
+    const auto processes = nettop::trafficByProcess(*sockets, lookup.owners, [&](int32_t pid) { return nettop::processName(root, pid); });
     const std::string report = nettop::formatReport(processes);
     return std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,18 +19,6 @@
 namespace {
 
 constexpr size_t transferSize = 1'000'000;
-
-struct FileDescriptor {
-    int fd = -1;
-    explicit FileDescriptor(int f) : fd(f) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-};
 
 bool sendAll(int fd, size_t count)
 {
@@ -104,41 +94,91 @@ std::optional<std::pair<uint64_t, uint64_t>> bytesOf(const std::string& report, 
     return std::nullopt;
 }
 
-TEST(HelperLive, reportsThisProcessLoopbackTransfer)
+// A loopback connection that carried `transferSize` bytes each way, held by this process.
+class HelperLive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+        client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(server, 0);
+
+        // Each side's last data carries the acknowledgement of what it received, so once the
+        // final byte has arrived every counted byte has been acknowledged.
+        bool serverOk = false;
+        std::thread echo([&] { serverOk = receiveAll(server, transferSize) && sendAll(server, transferSize) && receiveAll(server, 1); });
+        const bool clientOk = sendAll(client, transferSize) && receiveAll(client, transferSize) && sendAll(client, 1);
+        echo.join();
+        ASSERT_TRUE(clientOk && serverOk);
+    }
+    void TearDown() override
+    {
+        for (const int fd : {listener, client, server})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // This process's line of one report, after checking that the run went well.
+    std::optional<std::pair<uint64_t, uint64_t>> ownLine()
+    {
+        int status = -1;
+        const std::string report = runHelper({"-P", "-L", "1", "-J", "bytes_in,bytes_out", "-x"}, status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+        EXPECT_TRUE(report.starts_with(",bytes_in,bytes_out,\n")) << report;
+        return bytesOf(report, ::getpid());
+    }
+
+    int listener = -1, client = -1, server = -1;
+};
+
+TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
 {
-    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener.fd, 1), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
-    FileDescriptor client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_EQ(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    FileDescriptor server(::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC));
-    ASSERT_GE(server.fd, 0);
-
-    // Each side's last data carries the acknowledgement of what it received, so once the
-    // final byte has arrived every counted byte has been acknowledged.
-    bool serverOk = false;
-    std::thread echo([&] { serverOk = receiveAll(server.fd, transferSize) && sendAll(server.fd, transferSize) && receiveAll(server.fd, 1); });
-    const bool clientOk = sendAll(client.fd, transferSize) && receiveAll(client.fd, transferSize) && sendAll(client.fd, 1);
-    echo.join();
-    ASSERT_TRUE(clientOk && serverOk);
-
-    int status = -1;
-    const std::string report = runHelper({"-P", "-L", "1", "-J", "bytes_in,bytes_out", "-x"}, status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
-    ASSERT_TRUE(report.starts_with(",bytes_in,bytes_out,\n")) << report;
-    const auto bytes = bytesOf(report, ::getpid());
-    ASSERT_TRUE(bytes.has_value()) << report;
+    const auto bytes = ownLine();
+    ASSERT_TRUE(bytes.has_value());
     EXPECT_GE(bytes->first, transferSize);
     EXPECT_GE(bytes->second, transferSize);
 }
 
-TEST(HelperLive, refusesAnotherCommandLine)
+// This process's line without a cache, while a cache is made, and from the cache.
+TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-runtime-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const auto uncached = ownLine();
+    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    const auto cold = ownLine();
+    const auto warm = ownLine();
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+    const bool cacheWritten = std::filesystem::is_regular_file(std::filesystem::path(pattern) / "Orvane" / "nettop-owners");
+    std::filesystem::remove_all(pattern);
+
+    // Received bytes are final once the data arrived; the acknowledged count of the last byte
+    // may still grow by one when its delayed acknowledgement comes in.
+    ASSERT_TRUE(uncached && cold && warm);
+    EXPECT_EQ(cold->first, uncached->first);
+    EXPECT_EQ(warm->first, uncached->first);
+    EXPECT_GE(warm->second, transferSize);
+    EXPECT_TRUE(cacheWritten);
+}
+
+TEST(HelperLiveCommandLine, refusesAnotherCommandLine)
 {
     int status = -1;
     const std::string report = runHelper({"-P"}, status);

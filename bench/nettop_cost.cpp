@@ -1,0 +1,130 @@
+// Processor time of whole runs of the traffic helper, as the monitor window starts it every two
+// seconds: with its owner cache warm (a private runtime folder of this run) and with no cache
+// (no XDG_RUNTIME_DIR, so every run scans every descriptor). It holds some loopback connections
+// open meanwhile, so that there are sockets to map; nothing leaves the machine.
+// Usage: nettop_cost [runs] [connections] [helper]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Connected loopback pairs that carried a few bytes each way.
+class LoopbackConnections {
+public:
+    explicit LoopbackConnections(int count)
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener, 64) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::perror("loopback listener");
+            std::exit(1);
+        }
+        for (int i = 0; i < count; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                break;
+            const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            char byte = 'x';
+            if (server < 0 || ::send(client, &byte, 1, 0) != 1 || ::recv(server, &byte, 1, 0) != 1)
+                break;
+            fds_.push_back(client);
+            fds_.push_back(server);
+        }
+        ::close(listener);
+    }
+    ~LoopbackConnections()
+    {
+        for (const int fd : fds_)
+            ::close(fd);
+    }
+    size_t count() const { return fds_.size() / 2; }
+
+private:
+    std::vector<int> fds_;
+};
+
+// The processor time of one helper run in milliseconds; its output goes to the null device.
+double runOnce(const std::string& helper)
+{
+    std::fflush(stdout); // or the child's copy of the buffer would be printed again
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(helper.c_str(), helper.c_str(), "-P", "-L", "1", "-J", "bytes_in,bytes_out", "-x", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the helper failed\n");
+        std::exit(1);
+    }
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void report(const char* label, const std::string& helper, int runs)
+{
+    runOnce(helper); // warms the cache where there is one, and the page cache for both
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(runOnce(helper));
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (const double t : times)
+        sum += t;
+    std::printf("%-10s median %6.2f ms  mean %6.2f ms  p90 %6.2f ms  (%d runs)\n", label, times[times.size() / 2],
+                sum / runs, times[times.size() * 9 / 10], runs);
+}
+
+int processCount()
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const auto name = entry.path().filename().string();
+        count += name.find_first_not_of("0123456789") == std::string::npos;
+    }
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int wanted = argc > 2 ? std::max(0, std::atoi(argv[2])) : 20;
+    const std::string helper = argc > 3 ? argv[3] : ORVANE_NETTOP_PATH;
+
+    const LoopbackConnections connections(wanted);
+    std::printf("uid %d, %d processes, %zu loopback connections held here\n", static_cast<int>(::geteuid()), processCount(),
+                connections.count());
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-nettop-cost-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    report("warm cache", helper, runs);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    report("no cache", helper, runs);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "tools/nettop/CacheFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace orvane::nettop {
+
+namespace {
+
+// Ours and closed to everyone else.
+bool isPrivate(const struct stat& info) { return info.st_uid == ::geteuid() && (info.st_mode & 077) == 0; }
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir)
+{
+    if (xdgRuntimeDir == nullptr || xdgRuntimeDir[0] != '/')
+        return std::nullopt;
+    return std::filesystem::path(xdgRuntimeDir) / "Orvane";
+}
+
+std::optional<CacheFolder> CacheFolder::open(const std::filesystem::path& path)
+{
+    ::mkdir(path.c_str(), 0700); // an existing folder is checked below like a new one
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || !isPrivate(info)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return CacheFolder(fd);
+}
+
+CacheFolder::CacheFolder(CacheFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+CacheFolder::~CacheFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<std::string> CacheFolder::read(std::string_view name) const
+{
+    // Non-blocking, so that a pipe put in the file's place cannot hold the helper.
+    const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isPrivate(info) && static_cast<size_t>(info.st_size) <= largestFile) {
+        text.emplace(static_cast<size_t>(info.st_size), '\0');
+        size_t done = 0;
+        while (done < text->size()) {
+            const ssize_t n = ::read(fd, text->data() + done, text->size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        text->resize(done); // a file cut short by a writer fails the format check instead
+    }
+    ::close(fd);
+    return text;
+}
+
+bool CacheFolder::write(std::string_view name, std::string_view text) const
+{
+    const std::string target(name);
+    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(fd_, temporary.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST) { // left by a run of the same pid that was killed
+        ::unlinkat(fd_, temporary.c_str(), 0);
+        fd = ::openat(fd_, temporary.c_str(), flags, 0600);
+    }
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, text);
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, target.c_str()) == 0)
+        return true;
+    ::unlinkat(fd_, temporary.c_str(), 0);
+    return false;
+}
+
+} // namespace orvane::nettop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::nettop {
+
+// The folder that keeps what one run of the helper learned for the next: "Orvane" in the
+// user's runtime folder. None when XDG_RUNTIME_DIR is unset, empty or not absolute: the
+// helper then works without a cache rather than in a shared place such as /tmp.
+std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir);
+
+// A folder private to this user, held open so that every file in it is reached through the
+// folder that was checked. Another user could otherwise plant a link or a crafted file for a
+// helper that may run as root.
+class CacheFolder {
+public:
+    // Creates the folder (0700) when it is missing. None when it is a symbolic link, not a
+    // folder, not owned by this user or open to others.
+    static std::optional<CacheFolder> open(const std::filesystem::path& path);
+
+    CacheFolder(CacheFolder&& other) noexcept;
+    CacheFolder& operator=(CacheFolder&&) = delete;
+    CacheFolder(const CacheFolder&) = delete;
+    ~CacheFolder();
+
+    // The text of a file of ours in the folder; none when it is missing, a link, not a plain
+    // file, not ours, open to others or larger than a cache should ever be.
+    std::optional<std::string> read(std::string_view name) const;
+    // Replaces the file in one step (0600), so that a reader sees the old text or the new.
+    bool write(std::string_view name, std::string_view text) const;
+
+    static constexpr size_t largestFile = 4 << 20;
+
+private:
+    explicit CacheFolder(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+} // namespace orvane::nettop
