@@ -6,7 +6,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -35,6 +38,7 @@ TEST(RunningHelper, commandLineNamesTheProgramOrItsScript)
 
 TEST(RunningHelper, killsOnlyTheChildRunningTheProgram)
 {
+    std::error_code ignored;
     auto spawnSleep = [](const char* seconds) {
         pid_t pid = 0;
         char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>(seconds), nullptr};
@@ -42,6 +46,11 @@ TEST(RunningHelper, killsOnlyTheChildRunningTheProgram)
         return pid;
     };
     const pid_t target = spawnSleep("30");
+    // Under load the child may still be this program until its exec has gone through.
+    const std::string exe = "/proc/" + std::to_string(target) + "/exe";
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    for (int i = 0; i < 2000 && std::filesystem::read_symlink(exe, ignored) == self; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     killRunningChildren("/bin/sleep");
     int status = 0;
     ASSERT_EQ(::waitpid(target, &status, 0), target);
