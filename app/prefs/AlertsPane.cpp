@@ -21,15 +21,15 @@ constexpr int hoursInDay = 24;
 
 } // namespace
 
-Alerts::Alerts(TestNotice notice, QWidget* parent) : QWidget(parent), notice_(std::move(notice)), settings_(notice_.settings)
+AlertsPane::AlertsPane(TestNotice notice, QWidget* parent) : QWidget(parent), notice_(std::move(notice)), settings_(notice_.settings)
 {
     setObjectName(QStringLiteral("alerts"));
     build();
     refresh();
-    connect(&settings_, &AppSettings::changed, this, &Alerts::refresh);
+    connect(&settings_, &AppSettings::changed, this, &AlertsPane::refresh);
 }
 
-QComboBox* Alerts::hourPicker(const QString& key)
+QComboBox* AlertsPane::hourPicker(const QString& key)
 {
     QComboBox* box = picker(loc(key), hours_);
     box->setObjectName(key);
@@ -42,12 +42,12 @@ QComboBox* Alerts::hourPicker(const QString& key)
     return box;
 }
 
-void Alerts::build()
+void AlertsPane::build()
 {
     form_ = groupedForm(this);
     notify_ = switchRow(loc("s.notify"), this);
     notify_->setObjectName("s.notify");
-    connect(notify_, &QCheckBox::clicked, this, &Alerts::setNotify);
+    connect(notify_, &QCheckBox::clicked, this, &AlertsPane::setNotify);
     form_->addRow(notify_);
     quiet_ = switchRow(loc("s.quiet"), this);
     quiet_->setObjectName("s.quiet");
@@ -72,11 +72,11 @@ void Alerts::build()
     auto* test = new QPushButton(loc("s.testNotify"), this);
     test->setObjectName("s.testNotify");
     test->setAccessibleName(test->text());
-    connect(test, &QPushButton::clicked, this, &Alerts::sendTestNotification);
+    connect(test, &QPushButton::clicked, this, &AlertsPane::sendTestNotification);
     form_->addRow(test);
 }
 
-void Alerts::refresh()
+void AlertsPane::refresh()
 {
     showChecked(*notify_, settings_.notify());
     showChecked(*quiet_, settings_.quietOn());
@@ -86,7 +86,7 @@ void Alerts::refresh()
     showChecked(*respectFocus_, settings_.respectFocus());
 }
 
-void Alerts::setNotify(bool on)
+void AlertsPane::setNotify(bool on)
 {
     settings_.setNotify(on);
     // The answer is not looked at: on the desktop it is known at once and changes nothing here.
@@ -94,7 +94,7 @@ void Alerts::setNotify(bool on)
         notice_.notifier.requestPermission([](bool) {});
 }
 
-void Alerts::sendTestNotification()
+void AlertsPane::sendTestNotification()
 {
     // The answer may come on another thread and after the pane was rebuilt: it holds only the
     // long-lived parts, and the delivery runs on the main thread.
@@ -105,7 +105,7 @@ void Alerts::sendTestNotification()
     });
 }
 
-void Alerts::deliverTestNotification(const TestNotice& notice)
+void AlertsPane::deliverTestNotification(const TestNotice& notice)
 {
     const QString body = loc("n.test");
     // The pane's own name fills the title: the state text of a red alert would alarm.

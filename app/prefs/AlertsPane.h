@@ -23,11 +23,11 @@ struct TestNotice {
 };
 
 // The third pane: the red alert's switch, quiet hours and Do Not Disturb, and a test.
-class Alerts : public QWidget {
+class AlertsPane : public QWidget {
     Q_OBJECT
 
 public:
-    Alerts(TestNotice notice, QWidget* parent = nullptr);
+    AlertsPane(TestNotice notice, QWidget* parent = nullptr);
 
     // The notify switch; turning it on also asks the notification service once.
     void setNotify(bool on);

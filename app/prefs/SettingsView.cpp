@@ -36,7 +36,7 @@ void SettingsView::build()
     };
     add(new GeneralPane(parts_.settings, parts_.login, parts_.requestWiFiName), "s.general", "gearshape");
     add(new ModulesPane(parts_.settings), "s.modules", "square.grid.2x2");
-    add(new Alerts({parts_.settings, parts_.notifier, parts_.hasAppIdentity}), "s.alerts", "bell");
+    add(new AlertsPane({parts_.settings, parts_.notifier, parts_.hasAppIdentity}), "s.alerts", "bell");
     add(new AppearancePane(parts_.settings), "s.appearance", "paintpalette");
     add(new AboutPane(parts_.version, parts_.desktop), "s.about", "info.circle");
     layout()->addWidget(tabs_);

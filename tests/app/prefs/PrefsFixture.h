@@ -47,7 +47,7 @@ public:
 };
 
 // Answers at once, as a desktop with a running notification server does.
-class RecordingNotifier final : public Notifier {
+class AnsweringNotifier final : public Notifier {
 public:
     void requestPermission(std::function<void(bool)> completion) override
     {
@@ -66,6 +66,18 @@ inline void choose(QComboBox& picker, int index)
 {
     picker.setCurrentIndex(index);
     emit picker.activated(index);
+}
+
+// The controls Tab reaches inside `root`, in order, from its first.
+inline QList<QWidget*> tabStops(QWidget& root)
+{
+    QList<QWidget*> stops;
+    QWidget* widget = &root;
+    while ((widget = widget->nextInFocusChain()) != &root) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&root) && widget->isEnabled() && root.isAncestorOf(widget))
+            stops << widget;
+    }
+    return stops;
 }
 
 // Saves a picture of the widget where the build keeps the tests' pictures.
@@ -125,7 +137,7 @@ protected:
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<TextsFollow> texts;
     RecordingDesktop desktop;
-    RecordingNotifier notifier;
+    AnsweringNotifier notifier;
     bool appIdentity = true;
     int wifiRequests = 0;
 };
