@@ -58,6 +58,8 @@ QWidget* AboutPane::header(const QString& version)
     row->setSpacing(headerSpacing);
     auto* icon = new QLabel(box);
     icon->setObjectName("icon");
+    icon->setTextFormat(Qt::PlainText);
+    icon->setAccessibleName(QStringLiteral("Orvane"));
     icon->setPixmap(QIcon(QStringLiteral(":/icons/org.orvane.Orvane.svg")).pixmap(iconSize, iconSize));
     icon->setFixedSize(iconSize, iconSize);
     row->addWidget(icon, 0, Qt::AlignVCenter);
