@@ -72,6 +72,7 @@ void AlertsPane::build()
     auto* test = new QPushButton(loc("s.testNotify"), this);
     test->setObjectName("s.testNotify");
     test->setAccessibleName(test->text());
+    test->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(test, &QPushButton::clicked, this, &AlertsPane::sendTestNotification);
     form_->addRow(test);
 }

@@ -5,6 +5,7 @@
 #include "app/prefs/AppearancePane.h"
 #include "app/prefs/GeneralPane.h"
 #include "app/prefs/ModulesPane.h"
+#include "app/prefs/PaneTabs.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
 #include "app/widgets/SymbolIcon.h"
@@ -27,12 +28,12 @@ SettingsView::SettingsView(SettingsParts parts, QWidget* parent)
 void SettingsView::build()
 {
     builtLang_ = parts_.settings.lang();
-    tabs_ = new QTabWidget(this);
+    tabs_ = new PaneTabs(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->setDocumentMode(true);
     const QColor ink = palette().color(QPalette::WindowText);
     const auto add = [&](QWidget* pane, const char* key, std::string_view symbol) {
-        tabs_->addTab(pane, symbolIcon(symbol, ink), loc(QString::fromLatin1(key)));
+        tabs_->addTab(pane, symbolIcon(symbol, ink, 20), loc(QString::fromLatin1(key)));
     };
     add(new GeneralPane(parts_.settings, parts_.login, parts_.requestWiFiName), "s.general", "gearshape");
     add(new ModulesPane(parts_.settings), "s.modules", "square.grid.2x2");

@@ -4,11 +4,32 @@
 #include "app/text/Localization.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orvane {
+
+namespace {
+
+// Escape closes the window, as it closes a dialog, once no control inside wanted the key (an
+// open list of options closes first).
+class SettingsWindow final : public QWidget {
+public:
+    SettingsWindow() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 SettingsWindowController::SettingsWindowController(SettingsParts parts) : parts_(std::move(parts)) {}
 
@@ -17,8 +38,7 @@ SettingsWindowController::~SettingsWindowController() = default;
 void SettingsWindowController::make()
 {
     // A title and a close button: no resizing, no minimising, no full screen.
-    window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowCloseButtonHint);
+    window_ = std::make_unique<SettingsWindow>();
     window_->setObjectName(QStringLiteral("settingsWindow"));
     // The program lives in the tray: closing its last window must not end it.
     window_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -27,8 +47,6 @@ void SettingsWindowController::make()
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SettingsView(parts_, window_.get());
     layout->addWidget(view_);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
-    QObject::connect(escape, &QShortcut::activated, window_.get(), &QWidget::close);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window_->move(screen->availableGeometry().center() - window_->rect().center());
 }
