@@ -1,5 +1,6 @@
 #include "app/prefs/AlertsPane.h"
 
+#include "app/model/Alerts.h"
 #include "app/model/DBusNotifier.h"
 #include "app/prefs/PrefsFixture.h"
 #include "app/text/Localization.h"
@@ -18,6 +19,15 @@ namespace orvane {
 namespace {
 
 using test::choose;
+
+// Quiet hours that hold the present hour.
+void quietNow(AppSettings& settings)
+{
+    const int hour = localHour(std::chrono::system_clock::now());
+    settings.setQuietOn(true);
+    settings.setQuietFrom(hour);
+    settings.setQuietTo((hour + 1) % 24);
+}
 
 class AlertsPaneTest : public test::PrefsTest {
 protected:
@@ -119,9 +129,7 @@ TEST_F(AlertsPaneTest, TurningNotificationsOnAsksOnceAndOffAsksNothing)
 TEST_F(AlertsPaneTest, TheTestPostsOnceWhateverNotifyAndTheQuietHoursSay)
 {
     settings->setNotify(false);
-    settings->setQuietOn(true);
-    settings->setQuietFrom(0);
-    settings->setQuietTo(0);
+    quietNow(*settings);
     auto pane = make(notifier);
     test(*pane);
     ASSERT_EQ(notifier.posts.size(), 1u);
@@ -184,6 +192,7 @@ TEST_F(AlertsOnPrivateBus, OneNotifyWithTheTestTextAndTheUrgencyOfTheFocusChoice
 {
     ASSERT_TRUE(fake.serveOn(*server));
     settings->setNotify(false);
+    quietNow(*settings);
     auto pane = make(*centre);
     control<QPushButton>(*pane, "s.testNotify").click();
     ASSERT_TRUE(test::waitUntil([this] { return fake.notified.size() == 1; }));

@@ -74,6 +74,18 @@ TEST_F(AppearancePaneTest, TheGlyphPickerIsFourIconButtonsOfOneGroup)
     EXPECT_FALSE(glyphs.button(int(Glyph::gauge))->isChecked());
 }
 
+TEST_F(AppearancePaneTest, SettingsChangedElsewhereShowWithoutBeingSavedAgain)
+{
+    settings->setColorBlind(true);
+    settings->setTheme(DotTheme::soft);
+    settings->setSync(true);
+    local->writes.clear();
+    EXPECT_TRUE(pane.findChild<QCheckBox*>("s.colorBlind")->isChecked());
+    EXPECT_EQ(pane.findChild<QComboBox*>("s.theme")->currentIndex(), 1);
+    EXPECT_TRUE(pane.findChild<QCheckBox*>("s.sync")->isChecked());
+    EXPECT_EQ(saves(), 0u);
+}
+
 TEST_F(AppearancePaneTest, TurningSyncOnCopiesTheStoredSettingsToTheCloudOnce)
 {
     settings->setTheme(DotTheme::soft);
