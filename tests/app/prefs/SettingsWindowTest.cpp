@@ -184,6 +184,10 @@ TEST_P(SettingsPictures, EachPaneFitsTheWindow)
     QWidget& window = *controller.window();
     QTabWidget& tabs = controller.view()->tabs();
     const char* names[] = {"general", "modules", "alerts", "appearance", "about"};
+    // The login note shows too: a file stands where the autostart folder belongs.
+    std::filesystem::create_directories(at("config"));
+    std::ofstream(at("config/autostart")) << "not a folder";
+    tabs.widget(0)->findChild<QCheckBox*>("s.login")->click();
     for (int i = 0; i < tabs.count(); ++i) {
         tabs.setCurrentIndex(i);
         test::settle();
