@@ -34,6 +34,9 @@ TalvexModel::TalvexModel(AppSettings& settings, ModelOptions options, QObject* p
     , settings_(settings)
     , clock_(*options.clock)
     , ownNotifier_(options.notifier ? nullptr : std::make_unique<DBusNotifier>())
+    , notifier_(injectedOr(options.notifier, ownNotifier_))
+    , hasAppIdentity_(options.hasAppIdentity ? std::move(options.hasAppIdentity)
+                                             : std::function<bool()>([] { return hasDesktopEntry(appId); }))
     , ownRunner_(options.trafficRunner ? nullptr : std::make_unique<SpawnProcessRunner>())
     , ownNl80211_(options.nl80211 ? nullptr : std::make_unique<sys::NetlinkNl80211>())
     , trafficTool_(options.trafficTool)
@@ -41,8 +44,7 @@ TalvexModel::TalvexModel(AppSettings& settings, ModelOptions options, QObject* p
     , snap_(clock_)
     , history_(options.historyFolder, clock_)
     , s_(std::make_unique<Samplers>(options.root, clock_, options.trafficTool, injectedOr(options.trafficRunner, ownRunner_)))
-    , alerts_(injectedOr(options.notifier, ownNotifier_), clock_,
-              options.hasAppIdentity ? std::move(options.hasAppIdentity) : std::function<bool()>([] { return hasDesktopEntry(appId); }),
+    , alerts_(notifier_, clock_, [this] { return hasAppIdentity_(); },
               [](const QString& key, const QStringList& arguments) { return loc(key, arguments); })
     , wifi_(options.root, injectedOr(options.nl80211, ownNl80211_))
     , publicAddress_(options.publicAddressUrl)

@@ -101,6 +101,10 @@ public:
     int timerIntervalMs() const { return timer_.interval(); }
 
     void checkAlerts();
+    // The notification service and the app-identity test the alerts use, for a test
+    // notification that takes the same way.
+    Notifier& notifier() const { return notifier_; }
+    bool hasAppIdentity() const { return hasAppIdentity_(); }
     void measurePing();
     void requestWiFiName();
     void fetchExternalIP();
@@ -121,6 +125,8 @@ private:
     AppSettings& settings_;
     const sys::Clock& clock_;
     std::unique_ptr<Notifier> ownNotifier_;
+    Notifier& notifier_;
+    std::function<bool()> hasAppIdentity_;
     std::unique_ptr<ProcessRunner> ownRunner_;
     std::unique_ptr<sys::Nl80211> ownNl80211_;
     std::filesystem::path trafficTool_;

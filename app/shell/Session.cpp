@@ -2,11 +2,13 @@
 
 #include "app/model/DBusNotifier.h"
 #include "app/model/TalvexModel.h"
+#include "app/prefs/SettingsWindowController.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/QuitSignals.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayWait.h"
 #include "app/shell/WindowShot.h"
+#include "app/text/LanguageWatch.h"
 #include "app/text/Localization.h"
 #include "app/tray/DrawnItemImages.h"
 #include "app/desktop/HealthActions.h"
@@ -34,6 +36,7 @@ constexpr int shotDelayMs = 5000;
 Session::Session(QApplication& app, SingleInstance& instance)
     : app_(app),
       root_(sys::SysRoot::fromEnvironment()),
+      windows_([this] { showSettingsWindow(); }),
       settings_(AppSettings::shared()),
       model_(TalvexModel::shared()),
       processes_(std::make_unique<ProcProcessLookup>(root_)),
@@ -48,6 +51,7 @@ Session::Session(QApplication& app, SingleInstance& instance)
     connect(signals_, &QuitSignals::quitRequested, this, &Session::quit);
     connect(trayWait_, &TrayWait::trayReady, this, &Session::startTray);
     connect(trayWait_, &TrayWait::trayMissing, this, &Session::reportNoTray);
+    new LanguageWatch(settings_, this);
 }
 
 Session::~Session() = default;
@@ -112,6 +116,13 @@ void Session::showStandalonePopover()
         popoverWindow_->move(screen->geometry().center() - popoverWindow_->rect().center());
     popoverWindow_->show();
     popoverWindow_->raise();
+}
+
+void Session::showSettingsWindow()
+{
+    if (!settingsWindow_)
+        settingsWindow_ = std::make_unique<SettingsWindowController>(SettingsParts::ofProgram(settings_, model_, *desktop_));
+    settingsWindow_->show();
 }
 
 void Session::quit()

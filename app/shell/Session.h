@@ -20,6 +20,7 @@ class HealthActions;
 class AppWindows;
 class ProcProcessLookup;
 class QuitSignals;
+class SettingsWindowController;
 class SingleInstance;
 class StatusController;
 class TalvexModel;
@@ -43,10 +44,11 @@ private:
     void reportNoTray();
     void applyOpenHook(const OpenRequest& request);
     void showStandalonePopover();
+    void showSettingsWindow();
 
     QApplication& app_;
     sys::SysRoot root_;
-    NoWindows windows_;
+    SettingsOnlyWindows windows_;
     AppSettings& settings_;
     TalvexModel& model_;
     std::unique_ptr<ProcProcessLookup> processes_;
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<DrawnItemImages> images_;
     std::unique_ptr<StatusController> status_;
     std::unique_ptr<QWidget> popoverWindow_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
     QuitSignals* signals_;
     TrayWait* trayWait_;
     bool quitting_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/health/Module.h"
 
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -27,6 +28,18 @@ public:
     void showMonitor(std::optional<Module>) override {}
     void showSettings() override {}
     MonitorState monitorState() const override { return MonitorState::none; }
+};
+
+// Until the monitor window joins: the settings window opens, the monitor does not.
+class SettingsOnlyWindows final : public WindowSeam {
+public:
+    explicit SettingsOnlyWindows(std::function<void()> showSettings) : showSettings_(std::move(showSettings)) {}
+    void showMonitor(std::optional<Module>) override {}
+    void showSettings() override { showSettings_(); }
+    MonitorState monitorState() const override { return MonitorState::none; }
+
+private:
+    std::function<void()> showSettings_;
 };
 
 } // namespace orvane

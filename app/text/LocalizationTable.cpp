@@ -234,6 +234,15 @@ constexpr std::array entries = std::to_array<LocEntry>({
      "Всё измеряется на этом компьютере. Ни учётной записи, ни аналитики, ни рекламы — ничего о вас никуда не "
      "отправляется."},
     {"s.licenses", "Licenses", "Лицензии"},
+    {"s.credits", "Built with Qt 6 (LGPLv3), libxcb (MIT), nlohmann/json (MIT) and the Material Icons font (Apache 2.0).",
+     "Сделано на Qt 6 (LGPLv3), libxcb (MIT), nlohmann/json (MIT) и шрифте Material Icons (Apache 2.0)."},
+    // Names read out for controls that show no text of their own
+    {"s.stepDown", "{0}: lower", "{0}: меньше"},
+    {"s.stepUp", "{0}: higher", "{0}: больше"},
+    {"glyph.pulse", "Pulse", "Пульс"},
+    {"glyph.gauge", "Gauge", "Спидометр"},
+    {"glyph.heart", "Heart", "Сердце"},
+    {"glyph.chip", "Chip", "Чип"},
 
     // Notifications
     {"n.title", "Orvane: {0}", "Orvane: {0}"},

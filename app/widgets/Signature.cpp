@@ -4,8 +4,8 @@
 #include "app/text/Localization.h"
 #include "app/text/LocalizationTable.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QApplication>
+#include <QEvent>
 
 namespace orvane {
 
@@ -15,49 +15,39 @@ namespace {
 constexpr qreal captionScale = 0.8;
 constexpr float secondaryAlpha = 0.6f;
 
+Link::Opener openerOrDesktop(Link::Opener open)
+{
+    return open ? std::move(open) : Link::Opener([](const QString& url) { openURL(url); });
+}
+
 } // namespace
 
 Signature::Signature(QWidget* parent, Opener open)
-    : QLabel(parent), open_(open ? std::move(open) : Opener([](const QString& url) { openURL(url); }))
+    : Link(loc(QStringLiteral("made")), QString::fromLatin1(makerSite), openerOrDesktop(std::move(open)), parent)
 {
-    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     QFont caption = font();
     caption.setPointSizeF(caption.pointSizeF() * captionScale);
     setFont(caption);
     QPalette colours = palette();
-    QColor secondary = colours.color(QPalette::WindowText);
+    QColor secondary = QApplication::palette(this).color(QPalette::WindowText);
     secondary.setAlphaF(secondaryAlpha);
     colours.setColor(QPalette::WindowText, secondary);
     setPalette(colours);
-    setText(loc(QStringLiteral("made")));
 }
 
 void Signature::showEvent(QShowEvent* event)
 {
     setText(loc(QStringLiteral("made")));
-    QLabel::showEvent(event);
+    Link::showEvent(event);
 }
 
-void Signature::mouseReleaseEvent(QMouseEvent* event)
+void Signature::changeEvent(QEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        openSite();
-    QLabel::mouseReleaseEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setText(loc(QStringLiteral("made")));
+    Link::changeEvent(event);
 }
-
-void Signature::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        openSite();
-        return;
-    }
-    QLabel::keyPressEvent(event);
-}
-
-void Signature::openSite() { open_(QString::fromLatin1(makerSite)); }
 
 } // namespace orvane

@@ -1,30 +1,21 @@
 #pragma once
 
-#include <QLabel>
-
-#include <functional>
+#include "app/widgets/Link.h"
 
 namespace orvane {
 
 // The maker line: a link to the maker's web site in the smallest caption, centred across the
-// full width. Its text follows the interface language each time it is shown.
-class Signature : public QLabel {
+// full width. Its text follows the interface language when it is shown and when the language
+// changes while it is on screen.
+class Signature : public Link {
     Q_OBJECT
 
 public:
-    using Opener = std::function<void(const QString& url)>;
-
     explicit Signature(QWidget* parent = nullptr, Opener open = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void openSite();
-
-    Opener open_;
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace orvane

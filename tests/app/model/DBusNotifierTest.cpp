@@ -4,14 +4,13 @@
 #include "app/model/DBusNotifier.h"
 
 #include "support/FakeClock.h"
+#include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusVirtualObject>
 
 #include <gtest/gtest.h>
 
@@ -23,32 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString notificationsName = QStringLiteral("org.freedesktop.Notifications");
-
-// Answers GetCapabilities and records every Notify.
-class FakeNotificationServer final : public QDBusVirtualObject {
-public:
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.interface() != notificationsName)
-            return false;
-        if (message.member() == "GetCapabilities") {
-            connection.send(message.createReply(QVariant(capabilities)));
-            return true;
-        }
-        if (message.member() == "Notify") {
-            notified.push_back(message.arguments());
-            connection.send(message.createReply(QVariant::fromValue(uint(notified.size()))));
-            return true;
-        }
-        return false;
-    }
-    QString introspect(const QString&) const override { return {}; }
-
-    QStringList capabilities = {"body", "body-markup"};
-    std::vector<QList<QVariant>> notified;
-};
-
+using test::FakeNotificationServer;
 using test::waitUntil;
 
 class PrivateBusTest : public ::testing::Test {
@@ -65,8 +39,7 @@ protected:
 
     void serveNotifications()
     {
-        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/Notifications", &fake));
-        ASSERT_TRUE(server->registerService(notificationsName));
+        ASSERT_TRUE(fake.serveOn(*server));
     }
 
     std::optional<bool> askPermission(DBusNotifier& notifier)

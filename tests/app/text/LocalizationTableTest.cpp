@@ -27,7 +27,9 @@ QSet<QString> tableKeys()
 
 TEST(LocalizationTable, HoldsEveryKeyOnceWithTheMakerLine)
 {
-    EXPECT_EQ(locEntries().size(), 186u); // the interface's texts, the maker line and the no-tray message
+    // The interface's texts, the maker line, the no-tray message, the licences credit and the
+    // names read out for the threshold steps and the icon glyphs.
+    EXPECT_EQ(locEntries().size(), 193u);
     EXPECT_EQ(tableKeys().size(), qsizetype(locEntries().size())) << "a key is listed twice";
     EXPECT_TRUE(tableKeys().contains("made"));
 }

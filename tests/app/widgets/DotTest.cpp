@@ -6,6 +6,8 @@
 #include "app/settings/FakeStores.h"
 #include "app/text/LocalizationTable.h"
 #include "app/widgets/Signature.h"
+#include "app/text/LanguageWatch.h"
+#include "support/EventLoop.h"
 
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -124,6 +126,21 @@ TEST(Signature, TextFollowsTheLanguageWhenShown)
     Signature signature(nullptr, [](const QString&) {});
     signature.show();
     EXPECT_TRUE(signature.text().startsWith(QStringLiteral("Сделано")));
+}
+
+TEST(Signature, FollowsALanguageChangeWhileOnScreen)
+{
+    auto settings = freshSettings();
+    setTextChoicesSource([&settings] { return TextChoices{.language = settings->lang()}; });
+    LanguageWatch watch(*settings);
+    QWidget window;
+    auto* signature = new Signature(&window, [](const QString&) {});
+    window.show();
+    EXPECT_TRUE(signature->text().startsWith(QStringLiteral("Made")));
+    settings->setLang(Lang::ru); // the language picker, the menu or a synced file
+    test::settle();
+    EXPECT_TRUE(signature->text().startsWith(QStringLiteral("Сделано")));
+    setTextChoicesSource({});
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#include "app/prefs/FormRows.h"
+
+#include "app/widgets/TextStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace orvane {
+
+QFormLayout* groupedForm(QWidget* pane)
+{
+    auto* form = new QFormLayout(pane);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return form;
+}
+
+QGroupBox* section(const QString& header, QWidget* parent)
+{
+    auto* box = new QGroupBox(header, parent);
+    box->setAccessibleName(header);
+    return box;
+}
+
+QCheckBox* switchRow(const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setAccessibleName(text);
+    return box;
+}
+
+QComboBox* picker(const QString& name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setAccessibleName(name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+void addOption(QComboBox& picker, const QString& text, const QVariant& value) { picker.addItem(text, value); }
+
+QLabel* note(const QString& text, QWidget* parent)
+{
+    QLabel* label = plainLabel(captionFont(), parent);
+    label->setWordWrap(true);
+    label->setText(text);
+    setSecondary(*label);
+    return label;
+}
+
+QLabel* rowLabel(const QString& text, QWidget* parent)
+{
+    QLabel* label = plainLabel(bodyFont(), parent);
+    label->setText(text);
+    return label;
+}
+
+void showOption(QComboBox& picker, const QVariant& value)
+{
+    const QSignalBlocker blocker(picker);
+    picker.setCurrentIndex(picker.findData(value));
+}
+
+void showChecked(QAbstractButton& button, bool checked)
+{
+    const QSignalBlocker blocker(button);
+    button.setChecked(checked);
+}
+
+} // namespace orvane

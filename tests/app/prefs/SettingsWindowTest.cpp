@@ -1,0 +1,273 @@
+#include "app/prefs/SettingsWindowController.h"
+
+#include "app/prefs/ModuleList.h"
+#include "app/prefs/PrefsFixture.h"
+#include "app/prefs/SettingsView.h"
+#include "app/text/Localization.h"
+#include "core/linux/ReadFile.h"
+
+#include "support/EventLoop.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+using test::choose;
+
+class SettingsWindowTest : public test::PrefsTest {
+protected:
+    SettingsWindowTest() : controller(parts()) {}
+
+    QWidget& window() const { return *controller.window(); }
+    QTabWidget& tabs() const { return controller.view()->tabs(); }
+    QStringList tabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs().count(); ++i)
+            texts << tabs().tabText(i);
+        return texts;
+    }
+    static void press(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+
+    SettingsWindowController controller;
+};
+
+TEST_F(SettingsWindowTest, NothingIsMadeBeforeTheFirstShow)
+{
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(controller.view(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TheFirstShowMakesOneFixedWindowOnTheGeneralTab)
+{
+    controller.show();
+    QWidget* made = controller.window();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->size(), QSize(520, 600));
+    EXPECT_EQ(made->minimumSize(), made->maximumSize()) << "not resizable";
+    EXPECT_EQ(made->windowTitle(), "Settings");
+    EXPECT_TRUE(made->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(made->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(made->testAttribute(Qt::WA_QuitOnClose)) << "closing must not end the program";
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    EXPECT_EQ(tabTexts(), (QStringList{"General", "Modules", "Alerts", "Appearance", "About"}));
+    for (int i = 0; i < tabs().count(); ++i)
+        EXPECT_FALSE(tabs().tabIcon(i).isNull()) << i;
+    controller.show();
+    EXPECT_EQ(controller.window(), made);
+    EXPECT_EQ(saves(), 0u);
+}
+
+TEST_F(SettingsWindowTest, ClosingHidesTheSameWindowWhichComesBackWhereItWasOnItsTab)
+{
+    controller.show();
+    QWidget* made = controller.window();
+    tabs().setCurrentIndex(3);
+    made->move(made->pos() + QPoint(40, 30));
+    const QPoint moved = made->pos();
+    EXPECT_TRUE(made->close());
+    EXPECT_FALSE(made->isVisible());
+    controller.show();
+    EXPECT_EQ(controller.window(), made);
+    EXPECT_EQ(made->pos(), moved) << "centred only when made";
+    EXPECT_EQ(tabs().currentIndex(), 3);
+}
+
+TEST_F(SettingsWindowTest, ChoosingRussianTurnsEveryTabAtOnceAndTheTitleAtTheNextShow)
+{
+    startIn(Lang::en);
+    controller.show();
+    tabs().setCurrentIndex(0);
+    QTabWidget* before = &tabs();
+    choose(*tabs().widget(0)->findChild<QComboBox*>("s.lang"), 2);
+    EXPECT_EQ(settings->lang(), Lang::ru);
+    test::settle();
+    EXPECT_NE(&tabs(), before) << "built anew";
+    EXPECT_EQ(tabTexts(), (QStringList{"Основные", "Модули", "Оповещения", "Внешний вид", "О программе"}));
+    EXPECT_EQ(tabs().widget(0)->findChild<QCheckBox*>("s.login")->text(), "Запускать при входе в систему");
+    EXPECT_EQ(window().windowTitle(), "Settings");
+    controller.show();
+    EXPECT_EQ(window().windowTitle(), "Настройки");
+    EXPECT_EQ(saves(), 1u);
+}
+
+TEST_F(SettingsWindowTest, ASyncedChangeThatKeepsTheLanguageRebuildsNothing)
+{
+    controller.show();
+    QTabWidget* before = &tabs();
+    settings->setSync(true);
+    cloud->changeElsewhere("theme", std::string("soft")); // a pull assigns all 17 mirrored settings
+    test::settle();
+    EXPECT_EQ(&tabs(), before);
+    EXPECT_EQ(tabs().widget(3)->findChild<QComboBox*>("s.theme")->currentIndex(), 1);
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesCtrlTabChangesPaneTabFollowsTheRows)
+{
+    controller.show();
+    QWidget* general = tabs().widget(0);
+    const auto stops = test::tabStops(*general);
+    QStringList names;
+    for (QWidget* stop : stops)
+        names << stop->accessibleName();
+    EXPECT_EQ(names, (QStringList{loc("s.login"), loc("s.mode"), loc("s.interval"), loc("s.lang"), loc("s.temp"),
+                                  loc("s.speed"), loc("s.ping"), loc("s.wifiName")}));
+    press(*stops[1], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs().currentIndex(), 1);
+    press(*tabs().widget(1)->findChild<ModuleList*>(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    press(*stops[0], Qt::Key_Escape);
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(SettingsWindowTest, EveryControlHasANameForAssistiveTechnology)
+{
+    controller.show();
+    for (int i = 0; i < tabs().count(); ++i) {
+        tabs().setCurrentIndex(i);
+        for (QWidget* control : test::tabStops(*tabs().widget(i))) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->metaObject()->className() << " on tab " << i;
+        }
+    }
+}
+
+// Pictures of each pane in both languages, and nothing in them cut off.
+class SettingsPictures : public test::PrefsInBothLanguages {
+protected:
+    // Every visible text gets the room it asks for, inside the window.
+    static void expectNothingClipped(QWidget& window, const QString& pane)
+    {
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QString what = pane + " " + widget->metaObject()->className() + " " + widget->objectName();
+            const QRect area(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(window.rect().contains(area)) << what.toStdString();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->wordWrap())
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << what.toStdString();
+                else
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << what.toStdString();
+            } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
+                EXPECT_GE(widget->width(), widget->sizeHint().width()) << what.toStdString();
+            } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+                EXPECT_GE(bar->width(), bar->sizeHint().width()) << what.toStdString();
+            }
+        }
+    }
+};
+
+TEST_P(SettingsPictures, EachPaneFitsTheWindow)
+{
+    settings->setIconMode(IconMode::full); // the longest General pane
+    settings->setQuietOn(true);            // the longest Alerts pane
+    local->writes.clear();
+    SettingsWindowController controller(parts());
+    controller.show();
+    QWidget& window = *controller.window();
+    QTabWidget& tabs = controller.view()->tabs();
+    const char* names[] = {"general", "modules", "alerts", "appearance", "about"};
+    // The login note shows too: a file stands where the autostart folder belongs.
+    std::filesystem::create_directories(at("config"));
+    std::ofstream(at("config/autostart")) << "not a folder";
+    tabs.widget(0)->findChild<QCheckBox*>("s.login")->click();
+    for (int i = 0; i < tabs.count(); ++i) {
+        tabs.setCurrentIndex(i);
+        test::settle();
+        expectNothingClipped(window, names[i]);
+        test::saveShot(window, QString::fromLatin1(names[i]) + "-" + suffix());
+    }
+    EXPECT_EQ(saves(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsPictures, testing::Values(Lang::en, Lang::ru), test::languageName);
+
+// On the real files: what another process writes arrives, and opening the window over odd
+// stored values writes nothing.
+class SettingsOnFilesTest : public test::PrefsTest {
+protected:
+    std::string file(const char* name) const { return sys::readFile(at(name)).value_or("<none>"); }
+    SettingsParts partsOn(AppSettings& onFiles)
+    {
+        SettingsParts result = parts();
+        return {.settings = onFiles,
+                .desktop = result.desktop,
+                .notifier = result.notifier,
+                .hasAppIdentity = result.hasAppIdentity,
+                .requestWiFiName = result.requestWiFiName,
+                .login = result.login,
+                .version = result.version};
+    }
+};
+
+TEST_F(SettingsOnFilesTest, OpeningEveryPaneOverOddStoredValuesChangesNoFile)
+{
+    {
+        auto writer = AppSettings::inFolder(at(""));
+        writer->setInterval(2.0);
+        writer->setQuietOn(true);
+        writer->setQuietFrom(25);
+        writer->setEnabled({});
+        writer->setOrder({Module::disk});
+        Thresholds odd;
+        odd.cpuWarn = 0.3;
+        odd.diskBad = 1.5;
+        writer->setThresholds(odd);
+    }
+    const std::string before = file("settings.json");
+    auto onFiles = AppSettings::inFolder(at(""));
+    test::TextsFollow texts(*onFiles);
+    SettingsWindowController controller(partsOn(*onFiles));
+    controller.show();
+    QTabWidget& tabs = controller.view()->tabs();
+    for (int i = 0; i < tabs.count(); ++i) {
+        tabs.setCurrentIndex(i);
+        test::settle();
+    }
+    EXPECT_EQ(tabs.widget(0)->findChild<QComboBox*>("s.interval")->currentIndex(), -1);
+    EXPECT_EQ(tabs.widget(2)->findChild<QComboBox*>("s.quietFrom")->currentIndex(), -1);
+    controller.window()->close();
+    EXPECT_EQ(file("settings.json"), before);
+    EXPECT_EQ(file("cloud-kv.json"), "<none>");
+}
+
+TEST_F(SettingsOnFilesTest, AChangeAnotherProcessWritesToTheSyncedFileShowsAtOnce)
+{
+    {
+        auto writer = AppSettings::inFolder(at(""));
+        writer->setSync(true);
+    }
+    auto onFiles = AppSettings::inFolder(at(""));
+    test::TextsFollow texts(*onFiles);
+    SettingsWindowController controller(partsOn(*onFiles));
+    controller.show();
+    QTabWidget& tabs = controller.view()->tabs();
+    auto* theme = tabs.widget(3)->findChild<QComboBox*>("s.theme");
+    auto* quiet = tabs.widget(2)->findChild<QCheckBox*>("s.quiet");
+    ASSERT_EQ(theme->currentIndex(), 0);
+    // A sync tool replaces the file by renaming a finished one over it.
+    std::ofstream(at("cloud-kv.json.part")) << R"({"theme": "mono", "quietOn": true, "glyph": "cpu"})";
+    std::filesystem::rename(at("cloud-kv.json.part"), at("cloud-kv.json"));
+    EXPECT_TRUE(test::waitUntil([&] { return theme->currentIndex() == 2; }));
+    EXPECT_TRUE(quiet->isChecked());
+}
+
+} // namespace
+} // namespace orvane
