@@ -47,7 +47,7 @@ NetworkReading NetworkSampler::sample()
     reading.totalIn = counters->rxBytes;
     reading.totalOut = counters->txBytes;
 
-    const auto now = clock_.wall();
+    const auto now = clock_.monotonic();
     if (prev_ && prev_->iface == iface && reading.totalIn >= prev_->i && reading.totalOut >= prev_->o) {
         const double dt = std::chrono::duration<double>(now - prev_->t).count();
         if (dt > 0) {

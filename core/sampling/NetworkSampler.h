@@ -28,7 +28,7 @@ private:
         std::string iface;
         uint64_t i = 0;
         uint64_t o = 0;
-        std::chrono::system_clock::time_point t;
+        std::chrono::nanoseconds t; // monotonic: wall clock steps must not bend the interval
     };
 
     sys::Route route_;

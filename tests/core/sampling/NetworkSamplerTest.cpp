@@ -95,7 +95,6 @@ TEST_F(NetworkSamplerTest, SamplesWithoutUsableIntervalReportNoRates)
     };
     const Case cases[] = {
         {"same timestamp", 0s, 5000, 5000},
-        {"wall clock set back", -10s, 5000, 5000},
         {"received counter wrapped", 1s, 10, 5000},
         {"sent counter wrapped", 1s, 5000, 10},
     };
@@ -103,11 +102,28 @@ TEST_F(NetworkSamplerTest, SamplesWithoutUsableIntervalReportNoRates)
         setCounters("eth0", 4'294'000'000u, 4'294'000'000u);
         clock.advance(1s);
         sampler->sample();
-        clock.wallTime += std::chrono::duration_cast<std::chrono::system_clock::duration>(c.step);
+        clock.mono += c.step;
         setCounters("eth0", c.rx == 5000 ? 4'294'005'000u : c.rx, c.tx == 5000 ? 4'294'005'000u : c.tx);
         const auto reading = sampler->sample();
         EXPECT_EQ(reading.downPerSec, 0) << c.what;
         EXPECT_EQ(reading.upPerSec, 0) << c.what;
+    }
+}
+
+// The interval is the monotonic clock's: a wall clock stepped back or ahead between two
+// samples neither inflates the rate (and the month's total) nor hides it.
+TEST_F(NetworkSamplerTest, WallClockStepsDoNotBendTheRates)
+{
+    for (const auto wallStep : {-800ms, -5000ms, 0ms, 3'600'000ms}) {
+        setCounters("eth0", 1'000'000, 2'000'000);
+        sampler->sample();
+        clock.mono += 1s;
+        clock.wallTime += wallStep + 1s;
+        setCounters("eth0", 126'000'000, 2'500'000);
+        const auto reading = sampler->sample();
+        EXPECT_DOUBLE_EQ(reading.downPerSec, 125'000'000) << wallStep.count();
+        EXPECT_DOUBLE_EQ(reading.upPerSec, 500'000) << wallStep.count();
+        clock.advance(1s);
     }
 }
 
