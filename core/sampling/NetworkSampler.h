@@ -19,7 +19,9 @@ namespace orvane {
 class NetworkSampler {
 public:
     explicit NetworkSampler(sys::SysRoot root = {}, const sys::Clock& clock = sys::SystemClock::instance());
-    NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs);
+    // Without `routes` the primary interface comes from the root's main route table alone.
+    NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs,
+                   std::unique_ptr<sys::RouteNetlink> routes = nullptr);
 
     NetworkReading sample();
 

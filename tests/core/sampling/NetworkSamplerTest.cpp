@@ -2,6 +2,7 @@
 
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
+#include "support/RouteAnswers.h"
 
 #include <arpa/inet.h>
 #include <fstream>
@@ -225,6 +226,19 @@ TEST_F(NetworkSamplerTest, AddressIsTheLastIPv4EntryOfThePrimaryInterface)
     EXPECT_EQ(noAddress.localIP, "");
     EXPECT_EQ(noAddress.totalIn, 500u);
     EXPECT_DOUBLE_EQ(noAddress.downPerSec, 499);
+}
+
+// With a full tunnel whose default route sits in a table of its own behind a rule, the
+// primary interface is the tunnel the kernel would use, not the physical one of the main table.
+TEST_F(NetworkSamplerTest, ThePrimaryInterfaceIsTheKernelsChoiceOverItsRules)
+{
+    auto kernel = std::make_unique<test::FakeRouteNetlink>();
+    kernel->route = test::route_answers::wireguard;
+    auto owned = std::make_unique<FakeIfAddrs>();
+    owned->entries = std::vector<IfAddr>{packet("eth0", 9000, 9000), packet("wg0", 5000, 700),
+                                         inet("eth0", "192.168.1.23"), inet("wg0", "10.2.0.2")};
+    NetworkSampler tunnelled(root, clock, std::move(owned), std::move(kernel));
+    EXPECT_EQ(tunnelled.sample(), (NetworkReading{"wg0", "10.2.0.2", 0, 0, 5000, 700}));
 }
 
 TEST(NetworkSamplerFixtureTest, ReadsTheFixtureTreesInterface)
