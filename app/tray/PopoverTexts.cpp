@@ -2,6 +2,7 @@
 
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
+#include "core/format/ByteCountFormatter.h"
 #include "core/format/FormatBytes.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace orvane {
 
 namespace {
 
-constexpr double gibibyte = 1024.0 * 1024.0 * 1024.0;
 constexpr double topConsumerShare = 0.05;
 
 QString fromStd(const std::string& text)
@@ -21,9 +21,11 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QString usedMemoryText(uint64_t used)
+// Used memory in the unit the total is written in (decimal gigabytes on most machines), so
+// that "14 / 16.42 GB" reads as a share of the total beside it.
+QString usedMemoryText(uint64_t used, int64_t total)
 {
-    const double amount = double(used) / gibibyte;
+    const double amount = double(used) / double(byteCountUnitSize(total));
     if (amount >= 10)
         return QString::number(int64_t(std::round(amount)));
     QString text = QString::asprintf("%.1f", amount);
@@ -36,7 +38,7 @@ QString memoryText(const MemoryReading& memory)
 {
     const auto cap = uint64_t(std::numeric_limits<int64_t>::max());
     const auto total = int64_t(std::min(memory.total, cap));
-    return loc(QStringLiteral("v.mem"), {usedMemoryText(memory.used), fromStd(formatBytes(total))});
+    return loc(QStringLiteral("v.mem"), {usedMemoryText(memory.used, total), fromStd(formatBytes(total))});
 }
 
 QString diskText(const DiskReading& disk)

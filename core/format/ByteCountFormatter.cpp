@@ -53,20 +53,30 @@ std::string numberText(uint64_t value, int fractionDigits)
     return text;
 }
 
+uint64_t magnitudeOf(int64_t bytes)
+{
+    return bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+}
+
+const Unit& unitFor(uint64_t magnitude)
+{
+    size_t index = 0;
+    while (index + 1 < units.size() && magnitude >= units[index + 1].size)
+        ++index;
+    if (index + 1 < units.size() && scaled(magnitude, units[index]) >= 1000 * powerOfTen(units[index].fractionDigits))
+        ++index;
+    return units[index];
+}
+
 } // namespace
 
 std::string formatByteCount(int64_t bytes)
 {
-    const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
-    size_t index = 0;
-    while (index + 1 < units.size() && magnitude >= units[index + 1].size)
-        ++index;
-    uint64_t value = scaled(magnitude, units[index]);
-    if (index + 1 < units.size() && value >= 1000 * powerOfTen(units[index].fractionDigits)) {
-        ++index;
-        value = scaled(magnitude, units[index]);
-    }
-    return (bytes < 0 ? "-" : "") + numberText(value, units[index].fractionDigits) + " " + std::string(units[index].word);
+    const uint64_t magnitude = magnitudeOf(bytes);
+    const Unit& unit = unitFor(magnitude);
+    return (bytes < 0 ? "-" : "") + numberText(scaled(magnitude, unit), unit.fractionDigits) + " " + std::string(unit.word);
 }
+
+uint64_t byteCountUnitSize(int64_t bytes) { return unitFor(magnitudeOf(bytes)).size; }
 
 } // namespace orvane

@@ -15,6 +15,10 @@ namespace orvane {
 //     "1 bytes"); a negative count is the positive one with a minus sign.
 std::string formatByteCount(int64_t bytes);
 
+// The bytes in one of the units formatByteCount writes `bytes` in: 10^9 for "1.5 GB", 1 for
+// "999 bytes". Lets a figure shown beside a formatted one speak in the same unit.
+uint64_t byteCountUnitSize(int64_t bytes);
+
 // formatBytes' language pass over a formatter's text: the table's unit words and the decimal
 // separator of the language `russian` selects.
 std::string withByteLanguage(std::string text, bool russian);

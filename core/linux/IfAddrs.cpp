@@ -5,17 +5,11 @@
 
 #include <arpa/inet.h>
 #include <cstring>
-#include <linux/if_link.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <type_traits>
 
 namespace orvane::sys {
-
-// The kernel's 32-bit link statistics are its 64-bit counters cut to their low 32 bits.
-static_assert(std::is_same_v<decltype(rtnl_link_stats::rx_bytes), __u32>);
-static_assert(std::is_same_v<decltype(rtnl_link_stats::tx_bytes), __u32>);
 
 namespace {
 
@@ -44,7 +38,7 @@ std::optional<IfAddr> netDevLine(std::string_view line)
     if (!received || !transmitted)
         return std::nullopt;
     IfAddr entry{std::string(name), IfAddr::Family::packet, 0, {}};
-    entry.counters = IfAddr::LinkCounters{static_cast<uint32_t>(*received), static_cast<uint32_t>(*transmitted)};
+    entry.counters = IfAddr::LinkCounters{*received, *transmitted};
     return entry;
 }
 
@@ -68,8 +62,8 @@ std::optional<IfAddr> parseLine(std::string_view line)
         return entry;
     }
     if (fields[1] == "packet" && fields.size() == 4) {
-        const auto rx = parseNumber<uint32_t>(fields[2]);
-        const auto tx = parseNumber<uint32_t>(fields[3]);
+        const auto rx = parseNumber<uint64_t>(fields[2]);
+        const auto tx = parseNumber<uint64_t>(fields[3]);
         if (!rx || !tx)
             return std::nullopt;
         entry.family = IfAddr::Family::packet;

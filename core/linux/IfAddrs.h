@@ -18,10 +18,11 @@ namespace orvane::sys {
 struct IfAddr {
     enum class Family { inet, inet6, packet, other };
 
-    // The 32-bit byte counters of a link entry's statistics; they wrap at 4 GiB.
+    // The byte counters of a link entry's statistics: the kernel's 64-bit ones, since 32-bit
+    // copies wrap every 34 s at 1 Gbit/s and each wrap would lose an interval's bytes.
     struct LinkCounters {
-        uint32_t rxBytes = 0;
-        uint32_t txBytes = 0;
+        uint64_t rxBytes = 0;
+        uint64_t txBytes = 0;
         bool operator==(const LinkCounters&) const = default;
     };
 
@@ -41,8 +42,7 @@ public:
 };
 
 // The machine's own list, as getifaddrs gives it but cheaper to take every second: one link
-// entry per line of /proc/net/dev with its counters cut to 32 bits (as the kernel's 32-bit link
-// statistics are), then the IPv4 addresses under their labels from one SIOCGIFCONF request on a
+// entry per line of /proc/net/dev with its 64-bit counters, then the IPv4 addresses under their labels from one SIOCGIFCONF request on a
 // kept socket (which sends nothing). It leaves out the IPv6 addresses, which the network figures
 // do not use, and fails whole, like getifaddrs, when either part cannot be read. Not safe for
 // concurrent use.

@@ -32,10 +32,12 @@ std::optional<uint64_t>* fieldFor(MemInfoFields& fields, std::string_view key)
     return nullptr;
 }
 
-uint32_t pages(uint64_t bytes, uint64_t pageBytes)
+uint32_t saturated(uint64_t pageCount)
 {
-    return static_cast<uint32_t>(std::min<uint64_t>(bytes / pageBytes, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::min<uint64_t>(pageCount, std::numeric_limits<uint32_t>::max()));
 }
+
+uint32_t pages(uint64_t bytes, uint64_t pageBytes) { return saturated(bytes / pageBytes); }
 
 } // namespace
 
@@ -86,16 +88,20 @@ VmStatistics vmStatisticsFrom(const MemInfoFields& m, uint64_t pageBytes, uint64
     const uint64_t internal = (m.activeAnon.value_or(0) + m.inactiveAnon.value_or(0)) * kB;
     const uint64_t reclaimable = m.kReclaimable ? *m.kReclaimable : m.sReclaimable.value_or(0);
     const uint64_t external = (m.activeFile.value_or(0) + m.inactiveFile.value_or(0) + reclaimable) * kB;
-    const uint64_t accounted = free + internal + external + compressorBytes;
-    const uint64_t wired = total > accounted ? total - accounted : 0;
 
     VmStatistics stats;
     stats.free_count = pages(free, pageBytes);
-    stats.wire_count = pages(wired, pageBytes);
     stats.purgeable_count = 0;
     stats.compressor_page_count = pages(compressorBytes, pageBytes);
     stats.external_page_count = pages(external, pageBytes);
     stats.internal_page_count = pages(internal, pageBytes);
+    // Wired is the rest of the total once the other counts are whole pages: a rest taken in
+    // bytes and then cut to pages would lose the part pages of the compressor (whose zswap and
+    // zram sizes are any number of bytes) and of itself, and the categories would fall short.
+    const uint64_t counted = uint64_t{stats.free_count} + stats.compressor_page_count + stats.external_page_count
+        + stats.internal_page_count;
+    const uint64_t totalPages = total / pageBytes;
+    stats.wire_count = saturated(totalPages > counted ? totalPages - counted : 0);
     return stats;
 }
 

@@ -151,6 +151,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     if (found == nullptr)
         return std::nullopt;
     const size_t close = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    const size_t open = text.find('(');
+    if (open >= close)
+        return std::nullopt;
     // After the name: state (field 3), ..., flags (9), minflt (10), majflt (12), utime (14),
     // stime (15), ..., starttime (22).
     Fields fields(text.substr(close + 1));
@@ -166,7 +169,12 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     const auto startTime = parseUnsigned(fields.next());
     if (!flags || !minorFaults || !majorFaults || !utime || !stime || !startTime || *flags > UINT32_MAX)
         return std::nullopt;
-    return ProcStat{static_cast<uint32_t>(*flags), *utime, *stime, *minorFaults + *majorFaults, *startTime};
+    return ProcStat{.flags = static_cast<uint32_t>(*flags),
+                    .utime = *utime,
+                    .stime = *stime,
+                    .faults = *minorFaults + *majorFaults,
+                    .startTime = *startTime,
+                    .command = text.substr(open + 1, close - open - 1)};
 }
 
 std::optional<ProcStatm> parseProcStatm(std::string_view text)
@@ -305,7 +313,7 @@ std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
         listedGone_ = true;
         return std::nullopt;
     }
-    return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, *footprint};
+    return ResourceUsage{stat->utime * nsPerTick_, stat->stime * nsPerTick_, *footprint, std::string(stat->command)};
 }
 
 // A failed read means the thread is gone; its pid may be a new process's by the next listing,
@@ -321,7 +329,7 @@ std::optional<ResourceUsage> ProcFs::kernelThreadUsage(int32_t pid, KeptFiles& f
         listedGone_ = true;
         return std::nullopt;
     }
-    return ResourceUsage{0, *runtime, 0};
+    return ResourceUsage{.systemTime = *runtime};
 }
 
 std::optional<uint64_t> ProcFs::footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const

@@ -18,6 +18,9 @@ struct ResourceUsage {
     uint64_t userTime = 0;
     uint64_t systemTime = 0;
     uint64_t physFootprint = 0;
+    // The short name the kernel has for it at this read, which changes when it runs another
+    // program; empty when the read did not show it.
+    std::string command{};
 };
 
 // The process table as the process sampler asks it.
@@ -42,6 +45,7 @@ struct ProcStat {
     uint64_t stime = 0;
     uint64_t faults = 0;    // minor and major page faults of the whole process
     uint64_t startTime = 0; // clock ticks after boot: with the pid, names one process
+    std::string_view command{}; // comm, between the parentheses; points into the parsed text
 };
 
 struct ProcStatm {

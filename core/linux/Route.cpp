@@ -49,10 +49,26 @@ std::optional<std::string> parsePrimaryInterface(std::string_view routeTable)
 
 std::optional<std::string> Route::primaryInterface() const
 {
+    if (auto chosen = kernelChoice())
+        return chosen;
     const auto table = file_.read();
     if (!table)
         return std::nullopt;
     return parsePrimaryInterface(*table);
+}
+
+std::optional<std::string> Route::kernelChoice() const
+{
+    if (!kernel_)
+        return std::nullopt;
+    const uint32_t routeSequence = ++sequence_;
+    const auto route = kernel_->exchange(encodeRouteRequest(destination_, routeSequence));
+    const auto index = route ? parseRouteInterface(*route, routeSequence) : std::nullopt;
+    if (!index)
+        return std::nullopt;
+    const uint32_t linkSequence = ++sequence_;
+    const auto link = kernel_->exchange(encodeLinkRequest(*index, linkSequence));
+    return link ? parseLinkName(*link, linkSequence, *index) : std::nullopt;
 }
 
 } // namespace orvane::sys

@@ -10,7 +10,7 @@ struct NetworkReading {
     std::string localIP;   // its numeric IPv4 address; empty when it has none
     double downPerSec = 0;
     double upPerSec = 0;
-    uint64_t totalIn = 0;  // the interface's 32-bit byte counters, widened: they wrap at 4 GiB
+    uint64_t totalIn = 0;  // the interface's 64-bit byte counters; they go down only when it is reset
     uint64_t totalOut = 0;
 
     bool online() const { return !interface.empty(); }

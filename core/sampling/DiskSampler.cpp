@@ -11,7 +11,7 @@ namespace {
 constexpr double volumeCacheSeconds = 10.0;
 constexpr int64_t smallestListedVolume = 1'000'000'000;
 
-double secondsBetween(std::chrono::system_clock::time_point from, std::chrono::system_clock::time_point to)
+double secondsBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -34,7 +34,7 @@ DiskReading DiskSampler::sample()
     reading.volumes = currentVolumes();
 
     const auto totals = byteTotals();
-    const Time now = clock_.wall();
+    const Time now = clock_.monotonic();
     if (!totals) {
         // Forget the reference: measuring the next good read from zeros would report
         // everything since boot as one interval.
@@ -56,14 +56,10 @@ DiskReading DiskSampler::sample()
 
 std::vector<VolumeInfo> DiskSampler::currentVolumes()
 {
-    if (lastVolumes_) {
-        // A clock set back would otherwise freeze the list for as long as it went back.
-        const double age = secondsBetween(lastVolumes_->first, clock_.wall());
-        if (age >= 0 && age < volumeCacheSeconds)
-            return lastVolumes_->second;
-    }
+    if (lastVolumes_ && secondsBetween(lastVolumes_->first, clock_.monotonic()) < volumeCacheSeconds)
+        return lastVolumes_->second;
     auto volumes = listVolumes();
-    lastVolumes_.emplace(clock_.wall(), volumes);
+    lastVolumes_.emplace(clock_.monotonic(), volumes);
     return volumes;
 }
 

@@ -26,7 +26,9 @@ public:
     DiskReading sample();
 
 private:
-    using Time = std::chrono::system_clock::time_point;
+    // Monotonic time: a wall clock set back or ahead would make an interval look shorter or
+    // longer than it was, and a rate that far too high or low.
+    using Time = std::chrono::nanoseconds;
 
     struct Totals {
         uint64_t r = 0;

@@ -5,12 +5,13 @@
 namespace orvane {
 
 NetworkSampler::NetworkSampler(sys::SysRoot root, const sys::Clock& clock)
-    : NetworkSampler(root, clock, sys::makeIfAddrs(root))
+    : NetworkSampler(root, clock, sys::makeIfAddrs(root), sys::makeRouteNetlink(root))
 {
 }
 
-NetworkSampler::NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs)
-    : route_(std::move(root)), clock_(clock), ifAddrs_(std::move(ifAddrs))
+NetworkSampler::NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs,
+                               std::unique_ptr<sys::RouteNetlink> routes)
+    : route_(root, std::move(routes)), clock_(clock), ifAddrs_(std::move(ifAddrs))
 {
 }
 
@@ -47,7 +48,7 @@ NetworkReading NetworkSampler::sample()
     reading.totalIn = counters->rxBytes;
     reading.totalOut = counters->txBytes;
 
-    const auto now = clock_.wall();
+    const auto now = clock_.monotonic();
     if (prev_ && prev_->iface == iface && reading.totalIn >= prev_->i && reading.totalOut >= prev_->o) {
         const double dt = std::chrono::duration<double>(now - prev_->t).count();
         if (dt > 0) {

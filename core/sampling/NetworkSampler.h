@@ -19,7 +19,9 @@ namespace orvane {
 class NetworkSampler {
 public:
     explicit NetworkSampler(sys::SysRoot root = {}, const sys::Clock& clock = sys::SystemClock::instance());
-    NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs);
+    // Without `routes` the primary interface comes from the root's main route table alone.
+    NetworkSampler(sys::SysRoot root, const sys::Clock& clock, std::unique_ptr<sys::IfAddrs> ifAddrs,
+                   std::unique_ptr<sys::RouteNetlink> routes = nullptr);
 
     NetworkReading sample();
 
@@ -28,7 +30,7 @@ private:
         std::string iface;
         uint64_t i = 0;
         uint64_t o = 0;
-        std::chrono::system_clock::time_point t;
+        std::chrono::nanoseconds t; // monotonic: wall clock steps must not bend the interval
     };
 
     sys::Route route_;

@@ -75,7 +75,7 @@ std::vector<ProcInfo> ProcessSampler::sample()
         if (prevTime_ != 0 && previous != prevCPU_.end() && cpuNs >= previous->second && elapsed >= 1)
             cpu = static_cast<double>(cpuNs - previous->second) / static_cast<double>(elapsed);
 
-        result.push_back(ProcInfo{pid, name(pid), cpu, usage->physFootprint});
+        result.push_back(ProcInfo{pid, name(pid, usage->command), cpu, usage->physFootprint});
     }
 
     prevCPU_ = std::move(newCPU);
@@ -84,10 +84,14 @@ std::vector<ProcInfo> ProcessSampler::sample()
     return result;
 }
 
-std::string ProcessSampler::name(int32_t pid)
+// A cached name stands for as long as the process keeps its short name: one that runs another
+// program (a wrapper's `exec`) changes it and is named anew, so it is not blamed as the wrapper.
+std::string ProcessSampler::name(int32_t pid, const std::string& command)
 {
-    if (const auto cached = names_.find(pid); cached != names_.end())
-        return cached->second;
+    if (const auto cached = names_.find(pid); cached != names_.end()) {
+        if (command.empty() || command == cached->second.command)
+            return cached->second.name;
+    }
 
     std::string name;
     if (const auto path = table_->pidPath(pid))
@@ -96,7 +100,7 @@ std::string ProcessSampler::name(int32_t pid)
         name = table_->name(pid);
     if (name.empty())
         name = "pid " + std::to_string(pid);
-    names_[pid] = name;
+    names_[pid] = Named{name, command};
     return name;
 }
 

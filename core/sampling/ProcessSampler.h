@@ -29,14 +29,20 @@ private:
         uint64_t denom = 1;
     };
 
+    // A display name and the kernel's short name it was resolved under.
+    struct Named {
+        std::string name;
+        std::string command;
+    };
+
     uint64_t toNanoseconds(uint64_t units) const { return units * tb_.numer / tb_.denom; }
-    std::string name(int32_t pid);
+    std::string name(int32_t pid, const std::string& command);
 
     std::unique_ptr<sys::ProcessTable> table_;
     const sys::Clock& clock_;
     std::unordered_map<int32_t, uint64_t> prevCPU_;
     uint64_t prevTime_ = 0;
-    std::unordered_map<int32_t, std::string> names_;
+    std::unordered_map<int32_t, Named> names_;
     // Host time is the monotonic clock, and the table reports processor times, in nanoseconds.
     const TimeBase tb_{1, 1};
 };

@@ -4,6 +4,7 @@
 #include "app/widgets/Dot.h"
 #include "app/tray/ModuleRow.h"
 #include "app/tray/PopoverTexts.h"
+#include "app/text/Localization.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/tray/TraySnapshots.h"
 
@@ -69,7 +70,7 @@ TEST_F(PopoverViewTest, HealthyInEnglish)
     EXPECT_EQ(label("state")->text(), "Your computer is fine");
     EXPECT_EQ(label("uptime")->text(), "Up 3 h 2 min");
     EXPECT_EQ(rowValue(Module::cpu), "12 % · 52 °C");
-    EXPECT_EQ(rowValue(Module::memory), "7.3 / 17.18 GB");
+    EXPECT_EQ(rowValue(Module::memory), "7.8 / 17.18 GB");
     EXPECT_EQ(rowValue(Module::disk), "224.87 GB free");
     EXPECT_EQ(rowValue(Module::battery), "62 % · charging");
     EXPECT_EQ(rowValue(Module::network), "↓ 1.5 KB/s · «Home <5G>»");
@@ -93,7 +94,7 @@ TEST_F(PopoverViewTest, HealthyInRussianWithATopConsumer)
     data.snap.battery.minutesLeft = 95;
     view->setData(data);
     EXPECT_EQ(label("state")->text(), "Компьютер в порядке");
-    EXPECT_EQ(rowValue(Module::memory).left(4), "7,3 ");
+    EXPECT_EQ(rowValue(Module::memory), "7,8 / 17,18 ГБ");
     EXPECT_EQ(rowValue(Module::battery), "55 % · 1 ч 35 мин");
     auto* top = view->findChild<QWidget*>("topConsumer");
     ASSERT_NE(top, nullptr);
@@ -185,12 +186,45 @@ TEST_F(PopoverViewTest, RowsFollowTheVisibleModulesAndOpenTheMonitor)
     EXPECT_EQ(calls, (QStringList{"monitor network", "monitor -", "settings", "quit"}));
 }
 
+// Used memory is given in the unit of the total beside it, never in binary units beside a
+// decimal total.
+TEST(PopoverTextsTest, MemoryUsedIsInTheTotalsUnit)
+{
+    struct Case {
+        uint64_t used;
+        uint64_t total;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {13'890'000'000, 16'420'000'000, "14 / 16.42 GB", "14 / 16,42 ГБ"},
+        {uint64_t(12.6 * double(1ull << 30)), 16ull << 30, "14 / 17.18 GB", "14 / 17,18 ГБ"},
+        {9'940'000'000, 16ull << 30, "9.9 / 17.18 GB", "9,9 / 17,18 ГБ"},
+        {10'000'000'000, 16ull << 30, "10 / 17.18 GB", "10 / 17,18 ГБ"},
+        {300'000'000, 512'000'000, "300 / 512 MB", "300 / 512 МБ"},
+        {0, 8'000'000'000, "0.0 / 8 GB", "0,0 / 8 ГБ"},
+        {1'100'000'000'000, 2'000'000'000'000, "1.1 / 2 TB", "1,1 / 2 ТБ"},
+    };
+    PopoverData data = test::trayData(test::Trouble::none);
+    for (const Case& c : cases) {
+        data.snap.memory.used = c.used;
+        data.snap.memory.total = c.total;
+        // isRussian() resolves the language as the lookups do, which sets formatBytes' switch.
+        {
+            test::TextChoicesScope english(test::english());
+            isRussian();
+            EXPECT_EQ(moduleValueText(Module::memory, data), c.english) << c.used;
+        }
+        test::TextChoicesScope russian(test::russian());
+        isRussian();
+        EXPECT_EQ(moduleValueText(Module::memory, data), c.russian) << c.used;
+    }
+}
+
 TEST(PopoverTextsTest, RowValueEdgeCases)
 {
     test::TextChoicesScope english(test::english());
     PopoverData data = test::trayData(test::Trouble::none);
-    data.snap.memory.used = uint64_t(12.6 * double(1ull << 30));
-    EXPECT_TRUE(moduleValueText(Module::memory, data).startsWith("13 / "));
     data.snap.disk.volumes.clear();
     EXPECT_EQ(moduleValueText(Module::disk, data), "—");
     data.snap.battery = {};

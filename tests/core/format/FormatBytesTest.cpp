@@ -51,6 +51,23 @@ TEST_F(FormatBytesTest, DecimalUnitsWithAdaptivePrecision)
     }
 }
 
+TEST_F(FormatBytesTest, UnitSizeIsTheUnitTheCountIsWrittenIn)
+{
+    const std::pair<int64_t, uint64_t> cases[] = {
+        {0, 1},
+        {999, 1},
+        {999'499, 1'000},
+        {999'500, 1'000'000}, // rounds up to 1000 KB, so written as 1 MB
+        {999'950'000, 1'000'000'000},
+        {17'179'869'184, 1'000'000'000},
+        {2'000'000'000'000, 1'000'000'000'000},
+        {-1'500'000, 1'000'000},
+        {std::numeric_limits<int64_t>::max(), 1'000'000'000'000'000'000},
+    };
+    for (const auto& [bytes, unit] : cases)
+        EXPECT_EQ(byteCountUnitSize(bytes), unit) << bytes;
+}
+
 TEST_F(FormatBytesTest, LanguagePassOverAnyFormattersText)
 {
     struct Case {

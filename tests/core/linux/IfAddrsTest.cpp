@@ -22,7 +22,7 @@ uint32_t ipv4(const char* text)
 
 IfAddr inet(const char* name, const char* address) { return {name, IfAddr::Family::inet, ipv4(address), {}}; }
 IfAddr inet6(const char* name) { return {name, IfAddr::Family::inet6, 0, {}}; }
-IfAddr packet(const char* name, uint32_t rx, uint32_t tx)
+IfAddr packet(const char* name, uint64_t rx, uint64_t tx)
 {
     return {name, IfAddr::Family::packet, 0, IfAddr::LinkCounters{rx, tx}};
 }
@@ -38,8 +38,10 @@ TEST(IfAddrsTest, ParsesTheFixtureTable)
     const TableCase cases[] = {
         {"every kind in order", "eth0\tpacket\t10\t20\neth0\tinet\t192.0.2.2\neth0\tinet6\tfe80::1\n",
          {packet("eth0", 10, 20), inet("eth0", "192.0.2.2"), inet6("eth0")}},
-        {"counters up to 2^32 - 1", "eth0\tpacket\t4294967295\t0\n", {packet("eth0", 4294967295u, 0)}},
-        {"a counter beyond 32 bits is malformed", "eth0\tpacket\t4294967296\t0\n", {}},
+        {"counters across 2^32", "eth0\tpacket\t4294967296\t8589934594\n", {packet("eth0", 4294967296u, 8589934594u)}},
+        {"counters up to 2^64 - 1", "eth0\tpacket\t18446744073709551615\t0\n",
+         {packet("eth0", 18446744073709551615u, 0)}},
+        {"a counter beyond 64 bits is malformed", "eth0\tpacket\t18446744073709551616\t0\n", {}},
         {"comments and blank lines", "# name kind value\n\nlo\tinet\t127.0.0.1\n", {inet("lo", "127.0.0.1")}},
         {"a bad address is skipped", "eth0\tinet\t192.0.2\nlo\tinet\t127.0.0.1\n", {inet("lo", "127.0.0.1")}},
         {"missing counters", "eth0\tpacket\t10\n", {}},
@@ -64,7 +66,7 @@ TEST(IfAddrsTest, FixtureRootsUseTheirOwnTable)
     EXPECT_TRUE(none->empty());
 }
 
-TEST(IfAddrsTest, NetDevGivesEachLinkWithItsCountersCutTo32Bits)
+TEST(IfAddrsTest, NetDevGivesEachLinkWithItsWholeCounters)
 {
     const char* text = "Inter-|   Receive                                                |  Transmit\n"
                        " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs drop fifo colls carrier compressed\n"
@@ -74,7 +76,7 @@ TEST(IfAddrsTest, NetDevGivesEachLinkWithItsCountersCutTo32Bits)
                        "  bad: 1 2 3\n"
                        "  odd: x 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0\n"
                        " no colon here 1 2 3\n";
-    const std::vector<IfAddr> expected = {packet("lo", 987654, 987654), packet("eth0", 10, 2), packet("wlan0", 1, 9)};
+    const std::vector<IfAddr> expected = {packet("lo", 987654, 987654), packet("eth0", 4294967306u, 8589934594u), packet("wlan0", 1, 9)};
     EXPECT_EQ(parseNetDev(text), expected);
     EXPECT_TRUE(parseNetDev("").empty());
 }
@@ -116,9 +118,9 @@ uint64_t loopbackCounter(const char* which)
     return value;
 }
 
-// The live list hands over the kernel's 32-bit statistics: the loopback's received
-// counter equals the 64-bit sysfs counter cut to 32 bits, read around the walk.
-TEST(IfAddrsTest, LiveLoopbackCountersAreTheLow32BitsOfTheKernelCounters)
+// The live list hands over the kernel's 64-bit statistics: the loopback's received counter
+// lies between the sysfs counter read before and after the walk.
+TEST(IfAddrsTest, LiveLoopbackCountersAreTheKernelCounters)
 {
     const LiveIfAddrs live;
     ASSERT_TRUE(live.list()); // a second list reads the kept file and asks the kept socket again
@@ -137,12 +139,8 @@ TEST(IfAddrsTest, LiveLoopbackCountersAreTheLow32BitsOfTheKernelCounters)
     }
     ASSERT_TRUE(counters);
     EXPECT_TRUE(hasLoopbackAddress);
-    const uint64_t low = before & 0xFFFFFFFFu;
-    const uint64_t high = after & 0xFFFFFFFFu;
-    if (low <= high) {
-        EXPECT_GE(counters->rxBytes, low);
-        EXPECT_LE(counters->rxBytes, high);
-    }
+    EXPECT_GE(counters->rxBytes, before);
+    EXPECT_LE(counters->rxBytes, after);
 }
 
 } // namespace

@@ -21,16 +21,20 @@ struct StatCase {
     const char* what;
     std::string text;
     std::optional<uint64_t> utime;
+    std::string_view command = {};
 };
 
 TEST(ProcFsTest, StatIsParsedAfterTheLastParenthesis)
 {
     const StatCase cases[] = {
-        {"plain name", "1 (systemd)" + kTail, 150},
-        {"spaces and parentheses", "9 (my (odd) app)" + kTail, 150},
-        {"a name that fakes the fields", "9 (x) R 1 1 1 0 -1 0 0 0 0 0 999 999 0)" + kTail, 150},
-        {"a newline in the name", "9 (a\nb)" + kTail, 150},
+        {"plain name", "1 (systemd)" + kTail, 150, "systemd"},
+        {"spaces and parentheses", "9 (my (odd) app)" + kTail, 150, "my (odd) app"},
+        {"a name that fakes the fields", "9 (x) R 1 1 1 0 -1 0 0 0 0 0 999 999 0)" + kTail, 150,
+         "x) R 1 1 1 0 -1 0 0 0 0 0 999 999 0"},
+        {"a newline in the name", "9 (a\nb)" + kTail, 150, "a\nb"},
+        {"an empty name", "9 ()" + kTail, 150, ""},
         {"no parenthesis", "9 systemd" + kTail, std::nullopt},
+        {"only a closing parenthesis", "9 systemd)" + kTail, std::nullopt},
         {"cut short", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 150\n", std::nullopt},
         {"no start time", "9 (x) S 1 1 1 0 -1 4194560 90 0 2 0 150 250 0 0 20 0 1 0\n", std::nullopt},
         {"a field that is no number", "9 (x) S 1 1 1 0 -1 0 0 0 0 0 abc 250\n", std::nullopt},
@@ -45,14 +49,15 @@ TEST(ProcFsTest, StatIsParsedAfterTheLastParenthesis)
             EXPECT_EQ(stat->flags, 4194560u) << c.what;
             EXPECT_EQ(stat->faults, 92u) << c.what;
             EXPECT_EQ(stat->startTime, 77u) << c.what;
+            EXPECT_EQ(stat->command, c.command) << c.what;
         }
     }
 }
 
 TEST(ProcFsTest, KernelThreadsAreKnownByTheirFlag)
 {
-    EXPECT_TRUE(isKernelThread(ProcStat{0x208040}));
-    EXPECT_FALSE(isKernelThread(ProcStat{0x400100}));
+    EXPECT_TRUE(isKernelThread(ProcStat{.flags = 0x208040}));
+    EXPECT_FALSE(isKernelThread(ProcStat{.flags = 0x400100}));
 }
 
 TEST(ProcFsTest, StatmGivesResidentAndSharedPages)
@@ -195,6 +200,7 @@ TEST_F(ProcFsFixtureTest, ResourceUsageComesFromStatAndStatm)
     EXPECT_EQ(init->userTime, 150 * nsPerTick);
     EXPECT_EQ(init->systemTime, 250 * nsPerTick);
     EXPECT_EQ(init->physFootprint, (3210 - 2110) * pageSize);
+    EXPECT_EQ(init->command, "systemd");
 
     const auto odd = procs.pidRusage(301);
     ASSERT_TRUE(odd);

@@ -98,16 +98,29 @@ TEST_F(DiskSamplerTest, EitherTotalGoingBackZeroesBothRatesAndBecomesTheReferenc
     EXPECT_DOUBLE_EQ(reading.writePerSec, 500'000);
 }
 
-TEST_F(DiskSamplerTest, NoElapsedTimeOrClockSetBackGivesZeroRates)
+TEST_F(DiskSamplerTest, NoElapsedTimeGivesZeroRates)
 {
-    for (const auto step : {0s, -5s}) {
-        setTotals(1'000, 1'000);
+    setTotals(1'000, 1'000);
+    sampler.sample();
+    setTotals(9'000, 9'000);
+    const auto reading = sampler.sample();
+    EXPECT_EQ(reading.readPerSec, 0);
+    EXPECT_EQ(reading.writePerSec, 0);
+}
+
+// The interval is the monotonic clock's: a wall clock stepped back or ahead during a copy
+// neither inflates the rate (and the month's total) nor hides it.
+TEST_F(DiskSamplerTest, WallClockStepsDoNotBendTheRates)
+{
+    for (const auto wallStep : {-800ms, -5000ms, 0ms, 3'600'000ms}) {
+        setTotals(1'000'000'000, 2'000'000'000);
         sampler.sample();
-        clock.advance(step);
-        setTotals(9'000, 9'000);
+        clock.mono += 1s;
+        clock.wallTime += wallStep + 1s;
+        setTotals(1'315'000'000, 2'100'000'000);
         const auto reading = sampler.sample();
-        EXPECT_EQ(reading.readPerSec, 0) << step.count();
-        EXPECT_EQ(reading.writePerSec, 0) << step.count();
+        EXPECT_DOUBLE_EQ(reading.readPerSec, 315'000'000) << wallStep.count();
+        EXPECT_DOUBLE_EQ(reading.writePerSec, 100'000'000) << wallStep.count();
         clock.advance(1s);
     }
 }
@@ -162,10 +175,17 @@ TEST_F(DiskSamplerTest, VolumeListIsCachedForTenSeconds)
     EXPECT_EQ(answers.listings, 2);
 }
 
-TEST_F(DiskSamplerTest, ClockSetBackListsAgain)
+TEST_F(DiskSamplerTest, VolumeCacheAgesByTheMonotonicClock)
 {
     sampler.sample();
     clock.wallTime -= 1h;
+    clock.mono += 5s;
+    sampler.sample();
+    clock.wallTime += 2h;
+    clock.mono += 4s;
+    sampler.sample();
+    EXPECT_EQ(answers.listings, 1) << "wall steps neither freeze nor renew the list";
+    clock.mono += 1s;
     sampler.sample();
     EXPECT_EQ(answers.listings, 2);
 }

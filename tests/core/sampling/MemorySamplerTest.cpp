@@ -133,14 +133,50 @@ TEST(MemorySampler, FixtureTreesAddUpToTheTotal)
     for (const Case& c : cases) {
         const MemoryReading r = MemorySampler(test::fixtureRoot(c.machine)).sample();
         EXPECT_EQ(r.total, c.totalKb * 1024) << c.machine;
-        // Page counts drop the part of a page that meminfo's kB do not fill.
-        EXPECT_NEAR(double(r.app + r.wired + r.compressed + r.cached + r.free), double(r.total), 5 * 4096) << c.machine;
+        EXPECT_EQ(r.app + r.wired + r.compressed + r.cached + r.free, r.total) << c.machine;
         EXPECT_EQ(r.used, r.app + r.wired + r.compressed) << c.machine;
         EXPECT_EQ(r.swapUsed, c.swapUsedKb * 1024) << c.machine;
         EXPECT_EQ(r.pressure, c.pressure) << c.machine;
     }
     // The laptop's zram device holds 640 MiB.
     EXPECT_EQ(MemorySampler(test::fixtureRoot("laptop-intel-hybrid")).sample().compressed, 671088640u);
+}
+
+// Zswap's pool and zram's devices are any number of bytes; the categories still add up to
+// the total exactly, whatever the page size.
+TEST(MemorySampler, CategoriesAddUpToTheTotalWithAnyCompressorSize)
+{
+    sys::MemInfoFields m; // a machine with 15.5 GiB, every count whole pages of 64 KiB as the kernel's are
+    m.memTotal = 16'252'928;
+    m.memFree = 1'048'576;
+    m.activeAnon = 4'194'304;
+    m.inactiveAnon = 524'288;
+    m.activeFile = 2'097'152;
+    m.inactiveFile = 1'048'576;
+    m.kReclaimable = 262'144;
+    struct Case {
+        uint64_t pageBytes;
+        uint64_t zswapKb;
+        uint64_t zramBytes;
+    };
+    const Case cases[] = {
+        {4096, 0, 0},      {4096, 12'345, 0},      {4096, 0, 671'088'641},  {4096, 12'345, 123'457},
+        {4096, 1, 1},      {65536, 12'345, 0},     {65536, 0, 671'088'641}, {65536, 12'345, 123'457},
+        {65536, 63, 65'535},
+    };
+    for (const Case& c : cases) {
+        m.zswap = c.zswapKb;
+        test::FakeVmStatistics vm;
+        vm.stats = sys::vmStatisticsFrom(m, c.pageBytes, c.zswapKb * 1024 + c.zramBytes);
+        test::FakeSysctl sysctl;
+        sysctl.set("hw.memsize", int64_t(m.memTotal * 1024));
+        sysctl.set("hw.pagesize", int64_t(c.pageBytes));
+        const MemoryReading r = MemorySampler::sampleFrom(vm, sysctl);
+        const auto what = testing::Message() << c.pageBytes << " " << c.zswapKb << " " << c.zramBytes;
+        EXPECT_EQ(r.app + r.wired + r.compressed + r.cached + r.free, r.total) << what;
+        EXPECT_EQ(r.compressed, (c.zswapKb * 1024 + c.zramBytes) / c.pageBytes * c.pageBytes) << what;
+        EXPECT_EQ(r.used, r.app + r.wired + r.compressed) << what;
+    }
 }
 
 TEST(MemorySampler, GarbledMeminfo)

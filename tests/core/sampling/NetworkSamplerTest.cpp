@@ -2,6 +2,7 @@
 
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
+#include "support/RouteAnswers.h"
 
 #include <arpa/inet.h>
 #include <fstream>
@@ -22,7 +23,7 @@ uint32_t ipv4(const char* text)
 }
 
 IfAddr inet(const char* name, const char* address) { return {name, IfAddr::Family::inet, ipv4(address), {}}; }
-IfAddr packet(const char* name, uint32_t rx, uint32_t tx)
+IfAddr packet(const char* name, uint64_t rx, uint64_t tx)
 {
     return {name, IfAddr::Family::packet, 0, IfAddr::LinkCounters{rx, tx}};
 }
@@ -56,7 +57,7 @@ protected:
             out << iface << "\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
     }
 
-    void setCounters(const char* iface, uint32_t rx, uint32_t tx)
+    void setCounters(const char* iface, uint64_t rx, uint64_t tx)
     {
         ifAddrs->entries = std::vector<IfAddr>{packet(iface, rx, tx), inet(iface, "192.0.2.2")};
     }
@@ -95,15 +96,14 @@ TEST_F(NetworkSamplerTest, SamplesWithoutUsableIntervalReportNoRates)
     };
     const Case cases[] = {
         {"same timestamp", 0s, 5000, 5000},
-        {"wall clock set back", -10s, 5000, 5000},
-        {"received counter wrapped", 1s, 10, 5000},
-        {"sent counter wrapped", 1s, 5000, 10},
+        {"received counter reset", 1s, 10, 5000},
+        {"sent counter reset", 1s, 5000, 10},
     };
     for (const auto& c : cases) {
         setCounters("eth0", 4'294'000'000u, 4'294'000'000u);
         clock.advance(1s);
         sampler->sample();
-        clock.wallTime += std::chrono::duration_cast<std::chrono::system_clock::duration>(c.step);
+        clock.mono += c.step;
         setCounters("eth0", c.rx == 5000 ? 4'294'005'000u : c.rx, c.tx == 5000 ? 4'294'005'000u : c.tx);
         const auto reading = sampler->sample();
         EXPECT_EQ(reading.downPerSec, 0) << c.what;
@@ -111,9 +111,54 @@ TEST_F(NetworkSamplerTest, SamplesWithoutUsableIntervalReportNoRates)
     }
 }
 
-TEST_F(NetworkSamplerTest, AfterAWrapTheNextSampleMeasuresAgain)
+// The interval is the monotonic clock's: a wall clock stepped back or ahead between two
+// samples neither inflates the rate (and the month's total) nor hides it.
+TEST_F(NetworkSamplerTest, WallClockStepsDoNotBendTheRates)
 {
-    setCounters("eth0", 4'294'967'000u, 0);
+    for (const auto wallStep : {-800ms, -5000ms, 0ms, 3'600'000ms}) {
+        setCounters("eth0", 1'000'000, 2'000'000);
+        sampler->sample();
+        clock.mono += 1s;
+        clock.wallTime += wallStep + 1s;
+        setCounters("eth0", 126'000'000, 2'500'000);
+        const auto reading = sampler->sample();
+        EXPECT_DOUBLE_EQ(reading.downPerSec, 125'000'000) << wallStep.count();
+        EXPECT_DOUBLE_EQ(reading.upPerSec, 500'000) << wallStep.count();
+        clock.advance(1s);
+    }
+}
+
+// The counters are the kernel's 64-bit ones: passing 2^32 is traffic like any other, which a
+// 32-bit copy would have read as a wrap, that is as a second of nothing.
+TEST_F(NetworkSamplerTest, CountersAcross2To32KeepTheirRates)
+{
+    struct Case {
+        const char* what;
+        uint64_t before;
+        uint64_t after;
+    };
+    const Case cases[] = {
+        {"just below to just above", 4'294'967'000u, 4'294'968'000u},
+        {"1 Gbit/s for a second across", 4'200'000'000u, 4'325'000'000u},
+        {"10 Gbit/s for a second across", 4'000'000'000u, 5'250'000'000u},
+        {"far above", (uint64_t{5} << 32) + 100, (uint64_t{5} << 32) + 1'100},
+    };
+    for (const auto& c : cases) {
+        setCounters("eth0", c.before, c.before);
+        clock.advance(1s);
+        sampler->sample();
+        clock.advance(1s);
+        setCounters("eth0", c.after, c.after);
+        const auto reading = sampler->sample();
+        EXPECT_DOUBLE_EQ(reading.downPerSec, double(c.after - c.before)) << c.what;
+        EXPECT_DOUBLE_EQ(reading.upPerSec, double(c.after - c.before)) << c.what;
+        EXPECT_EQ(reading.totalIn, c.after) << c.what;
+    }
+}
+
+TEST_F(NetworkSamplerTest, AfterAResetTheNextSampleMeasuresAgain)
+{
+    setCounters("eth0", 9'000'000'000u, 0);
     sampler->sample();
     clock.advance(1s);
     setCounters("eth0", 700, 0);
@@ -183,6 +228,19 @@ TEST_F(NetworkSamplerTest, AddressIsTheLastIPv4EntryOfThePrimaryInterface)
     EXPECT_DOUBLE_EQ(noAddress.downPerSec, 499);
 }
 
+// With a full tunnel whose default route sits in a table of its own behind a rule, the
+// primary interface is the tunnel the kernel would use, not the physical one of the main table.
+TEST_F(NetworkSamplerTest, ThePrimaryInterfaceIsTheKernelsChoiceOverItsRules)
+{
+    auto kernel = std::make_unique<test::FakeRouteNetlink>();
+    kernel->route = test::route_answers::wireguard;
+    auto owned = std::make_unique<FakeIfAddrs>();
+    owned->entries = std::vector<IfAddr>{packet("eth0", 9000, 9000), packet("wg0", 5000, 700),
+                                         inet("eth0", "192.168.1.23"), inet("wg0", "10.2.0.2")};
+    NetworkSampler tunnelled(root, clock, std::move(owned), std::move(kernel));
+    EXPECT_EQ(tunnelled.sample(), (NetworkReading{"wg0", "10.2.0.2", 0, 0, 5000, 700}));
+}
+
 TEST(NetworkSamplerFixtureTest, ReadsTheFixtureTreesInterface)
 {
     test::FakeClock clock;
@@ -201,28 +259,24 @@ uint64_t kernelCounter(const std::string& iface, const char* which)
     return value;
 }
 
-// The totals are the kernel's counters cut to 32 bits: read around the sample, they bound it.
+// The totals are the kernel's counters: read around the sample, they bound it.
 TEST(NetworkSamplerLiveTest, PrimaryCountersFollowTheKernelCounters)
 {
     NetworkSampler sampler;
     const auto probe = sampler.sample();
     if (!probe.online())
         GTEST_SKIP() << "no default route on this machine";
-    const uint64_t rxBefore = kernelCounter(probe.interface, "rx_bytes") & 0xFFFFFFFFu;
-    const uint64_t txBefore = kernelCounter(probe.interface, "tx_bytes") & 0xFFFFFFFFu;
+    const uint64_t rxBefore = kernelCounter(probe.interface, "rx_bytes");
+    const uint64_t txBefore = kernelCounter(probe.interface, "tx_bytes");
     const auto reading = sampler.sample();
-    const uint64_t rxAfter = kernelCounter(probe.interface, "rx_bytes") & 0xFFFFFFFFu;
-    const uint64_t txAfter = kernelCounter(probe.interface, "tx_bytes") & 0xFFFFFFFFu;
+    const uint64_t rxAfter = kernelCounter(probe.interface, "rx_bytes");
+    const uint64_t txAfter = kernelCounter(probe.interface, "tx_bytes");
     if (reading.interface != probe.interface)
         GTEST_SKIP() << "the primary interface changed";
-    if (rxBefore <= rxAfter) {
-        EXPECT_GE(reading.totalIn, rxBefore);
-        EXPECT_LE(reading.totalIn, rxAfter);
-    }
-    if (txBefore <= txAfter) {
-        EXPECT_GE(reading.totalOut, txBefore);
-        EXPECT_LE(reading.totalOut, txAfter);
-    }
+    EXPECT_GE(reading.totalIn, rxBefore);
+    EXPECT_LE(reading.totalIn, rxAfter);
+    EXPECT_GE(reading.totalOut, txBefore);
+    EXPECT_LE(reading.totalOut, txAfter);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/sampling/ProcessSampler.h"
 
+#include "core/linux/ReadFile.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -49,13 +52,16 @@ public:
         return found == processes.end() ? std::string() : found->second.name;
     }
 
+    // The short name in the process's usage is `command`, or else the last part of the path.
     void set(int32_t pid, uint64_t cpuNs, uint64_t memory, std::optional<std::string> path = std::nullopt,
-             std::string name = {})
+             std::string name = {}, std::optional<std::string> command = std::nullopt)
     {
         if (std::find(order.begin(), order.end(), pid) == order.end())
             order.push_back(pid);
-        processes[pid] = Process{sys::ResourceUsage{cpuNs / 2, cpuNs - cpuNs / 2, memory}, std::move(path),
-                                 std::move(name)};
+        if (!command)
+            command = path ? path->substr(path->rfind('/') + 1).substr(0, 15) : name;
+        processes[pid] = Process{sys::ResourceUsage{cpuNs / 2, cpuNs - cpuNs / 2, memory, *command},
+                                 std::move(path), std::move(name)};
     }
 
     std::vector<int32_t> order;
@@ -184,21 +190,66 @@ TEST_F(ProcessSamplerTest, NamesFollowPathThenShortNameThenPid)
 
 TEST_F(ProcessSamplerTest, NameCacheKeepsLivePidsAndForgetsTheRest)
 {
-    table->set(10, 0, 0, "/usr/bin/first");
+    table->set(10, 0, 0, "/usr/bin/first", "", "worker");
     table->set(11, 0, 0, "/usr/bin/other");
     sampler->sample();
     EXPECT_EQ(table->pathLookups, 2);
 
-    // The same pid, now another program: the cached name stays.
-    table->set(10, 0, 0, "/usr/bin/second");
+    // Under the same short name the cached name stays, without a lookup.
+    table->set(10, 0, 0, "/usr/bin/second", "", "worker");
+    EXPECT_EQ(row(sampler->sample(), 10)->name, "first");
+    EXPECT_EQ(table->pathLookups, 2);
+
+    // A read that does not show the short name keeps the cached name too.
+    table->set(10, 0, 0, "/usr/bin/second", "", "");
     EXPECT_EQ(row(sampler->sample(), 10)->name, "first");
     EXPECT_EQ(table->pathLookups, 2);
 
     // A sample without pid 10 prunes it; when it returns its name is resolved anew.
     table->processes[10].usage.reset();
     sampler->sample();
-    table->set(10, 0, 0, "/usr/bin/second");
+    table->set(10, 0, 0, "/usr/bin/second", "", "worker");
     EXPECT_EQ(row(sampler->sample(), 10)->name, "second");
+}
+
+// A program started through a wrapper (`sh -c '... exec busy'`) keeps its pid but takes the
+// new program's short name: it is named anew, not listed and blamed as the wrapper.
+TEST_F(ProcessSamplerTest, AProcessThatRunsAnotherProgramIsNamedAnew)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> pathBefore;
+        std::string commandBefore;
+        std::optional<std::string> pathAfter;
+        std::string commandAfter;
+        std::string shortNameAfter;
+        std::string nameAfter;
+    };
+    const Case cases[] = {
+        {"a shell that execs", "/usr/bin/dash", "dash", "/usr/local/bin/busy", "busy", "", "busy"},
+        {"into a bundle", "/usr/bin/env", "env", "/Applications/Editor.app/Contents/MacOS/Editor", "Editor", "",
+         "Editor"},
+        {"whose path cannot be read", std::nullopt, "dash", std::nullopt, "render-farm-wo", "render-farm-worker",
+         "render-farm-worker"},
+        {"into a program of the same short name", "/usr/bin/python3", "python3", "/opt/py/bin/python3", "python3",
+         "", "python3"},
+    };
+    int32_t pid = 700;
+    for (const auto& c : cases)
+        table->set(++pid, 0, 0, c.pathBefore, c.commandBefore, c.commandBefore);
+    sampler->sample();
+    pid = 700;
+    for (const auto& c : cases)
+        table->set(++pid, 0, 0, c.pathAfter, c.shortNameAfter, c.commandAfter);
+    clock.advance(1s);
+    const auto rows = sampler->sample();
+    pid = 700;
+    for (const auto& c : cases) {
+        const auto* process = row(rows, ++pid);
+        ASSERT_NE(process, nullptr) << c.what;
+        EXPECT_EQ(process->name, c.nameAfter) << c.what;
+    }
+    EXPECT_EQ(table->pathLookups, 4 + 3) << "only the processes whose short name changed are looked up again";
 }
 
 TEST_F(ProcessSamplerTest, AnEmptyListingForgetsEveryProcess)
@@ -288,6 +339,45 @@ TEST(ProcessSamplerLiveTest, OwnProcessIsListedWithItsNameAndRisingShare)
     const auto second = find(sampler.sample());
     ASSERT_TRUE(second);
     EXPECT_GT(second->cpu, 0);
+}
+
+std::optional<ProcInfo> rowOf(const std::vector<ProcInfo>& rows, int32_t pid)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [pid](const ProcInfo& p) { return p.pid == pid; });
+    return found == rows.end() ? std::nullopt : std::optional<ProcInfo>(*found);
+}
+
+// A child of this test that runs another program while the sampler watches it.
+TEST(ProcessSamplerLiveTest, AProcessThatExecsIsNamedAfterTheNewProgram)
+{
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        char byte = 0;
+        close(go[1]);
+        if (read(go[0], &byte, 1) == 1)
+            execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    close(go[0]);
+    ProcessSampler sampler;
+    const auto before = rowOf(sampler.sample(), child);
+
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    const auto comm = "/proc/" + std::to_string(child) + "/comm";
+    for (int wait = 0; wait < 500 && sys::readFile(comm) != std::optional<std::string>("sleep\n"); ++wait)
+        std::this_thread::sleep_for(10ms);
+    const auto after = rowOf(sampler.sample(), child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->name, "core_tests");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, "sleep");
 }
 
 } // namespace
