@@ -1,4 +1,4 @@
-// /proc/diskstats, with every listed device taken in turn as a whole disk or an NVMe path node.
+// /proc/diskstats, its devices taken as whole disks, NVMe path nodes or devices of neither kind.
 #include "core/linux/DiskStats.h"
 #include "fuzz/FuzzInput.h"
 
@@ -10,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::map<std::string, sys::DiskRole> roles;
     for (size_t i = 0; i < counters.size(); ++i) {
         const auto& name = counters[i].name;
-        roles[name] = name.find('c') != std::string::npos && i % 2 ? sys::DiskRole::MultipathNode : sys::DiskRole::Whole;
-        (void)sys::multipathHead(name);
+        // Every third device stays out of the roles, as partitions and stacked devices do.
+        if (i % 3 == 2)
+            continue;
+        roles[name] = sys::multipathHead(name) != name ? sys::DiskRole::MultipathNode : sys::DiskRole::Whole;
     }
     const auto disks = sys::physicalDiskBytes(counters, roles);
     fuzz::require(disks.size() <= counters.size(), "no more disks than listed devices");
