@@ -29,8 +29,14 @@ std::optional<Clock::time_point> timeFromHistorySeconds(double seconds)
     const double sinceEpoch = seconds + static_cast<double>(referenceEpoch);
     if (!std::isfinite(sinceEpoch) || std::fabs(sinceEpoch) > representableSeconds)
         return std::nullopt;
-    const auto nanos = std::chrono::nanoseconds(std::llround(sinceEpoch * 1e9));
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(nanos));
+    // A time is kept to the microsecond, the finest a double of seconds holds at the dates the
+    // file can carry, so that what is read is exactly what the next save writes and loading and
+    // saving never moves a point. Whole seconds and fraction apart: as one double of nanoseconds
+    // the time would already be rounded to hundreds of them.
+    const double whole = std::floor(seconds);
+    const auto micros = std::chrono::seconds(static_cast<int64_t>(whole) + referenceEpoch) +
+                        std::chrono::microseconds(std::llround((seconds - whole) * 1e6));
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(micros));
 }
 
 } // namespace orvane

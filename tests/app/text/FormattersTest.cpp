@@ -4,8 +4,10 @@
 #include "TextChoicesScope.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,13 +106,36 @@ TEST(RateText, FollowsTheUsersChoicesAndSetsTheByteLanguage)
     }
 }
 
+// An installed locale that writes a decimal comma, or else the Russian one the build compiled
+// into its own folder.
+bool useDecimalCommaLocale()
+{
+    if (std::setlocale(LC_ALL, "ru_RU.UTF-8") || std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+#ifdef ORVANE_TEST_LOCPATH
+    const char* outer = std::getenv("LOCPATH");
+    const std::optional<std::string> saved = outer ? std::optional<std::string>(outer) : std::nullopt;
+    ::setenv("LOCPATH", ORVANE_TEST_LOCPATH, 1);
+    const bool found = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    if (saved)
+        ::setenv("LOCPATH", saved->c_str(), 1);
+    else
+        ::unsetenv("LOCPATH");
+    return found;
+#else
+    return false;
+#endif
+}
+
 TEST(RateText, WritesThePointWhateverTheProcessLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    if (!useDecimalCommaLocale())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::string point = std::localeconv()->decimal_point;
     const QString english = rateText(false, 1500, bytesEN);
     std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(point, ",");
     EXPECT_EQ(english, "1.5 KB/s");
 }
 
