@@ -1,5 +1,5 @@
 // The history file's JSON scanner against nlohmann's parser: whatever the scanner accepts,
-// nlohmann accepts, with the same value.
+// nlohmann accepts, with the same value; and leaving strings unbuilt accepts the same texts.
 #include "core/history/JsonScanner.h"
 #include "fuzz/FuzzInput.h"
 
@@ -41,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text = fuzz::textOf(data, size);
     Json scanned;
     ValueBuilder builder(scanned);
-    if (!scanJson(text, builder))
+    const bool accepted = scanJson(text, builder);
+    // Leaving string values unbuilt must not change what is accepted.
+    Json unbuilt;
+    ValueBuilder checker(unbuilt);
+    fuzz::require(scanJson(text, checker, StringValues::checkedOnly) == accepted,
+                  "checking strings without building them accepts the same texts");
+    if (!accepted)
         return 0;
     const auto parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     fuzz::require(!parsed.is_discarded(), "nlohmann accepts what the scanner accepts");

@@ -105,8 +105,9 @@ TEST(StoreFile, NestingPastTheBoundIsRejectedWithoutBuildingIt)
             SCOPED_TRACE(testing::Message() << "shape " << int(shape) << ", " << levels << " levels");
             EXPECT_EQ(decodeStoreFile(test::nestedStoreFile(shape, levels)), std::nullopt);
         }
-    // A build of every level would take gigabytes; the texts themselves are 1.4 MB.
-    EXPECT_LT(memory.growthKiB(), 32 * 1024);
+    // A build of every level would take gigabytes; the texts themselves are 1.4 MB, and an
+    // address sanitizer's quarantine keeps freed texts resident for a while.
+    EXPECT_LT(memory.growthKiB(), 64 * 1024);
 }
 
 TEST(StoreFile, SixtyFourContainersAreTheDeepestFileAccepted)
