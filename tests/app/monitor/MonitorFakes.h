@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/desktop/HealthActions.h"
+#include "app/monitor/MonitorFeed.h"
+#include "app/monitor/MonitorPage.h"
+#include "app/settings/AppSettings.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace orvane::test {
+
+// A feed whose values the test sets; publish() tells the pages as the model would.
+class FixedFeed final : public MonitorFeed {
+public:
+    const Snapshot& snap() const override { return snapshot; }
+    const std::vector<ModuleHealth>& health() const override { return verdicts; }
+    const std::vector<ProcInfo>& apps() const override { return processes; }
+    const Series& series() const override { return charts; }
+    void publish() { emit changed(); }
+
+    Snapshot snapshot;
+    std::vector<ModuleHealth> verdicts;
+    std::vector<ProcInfo> processes;
+    Series charts;
+};
+
+// Records what the buttons asked the desktop for.
+class RecordingDesktop final : public DesktopActions, public AppWindows {
+public:
+    void openActivityMonitor() override { calls << QStringLiteral("systemMonitor"); }
+    void openURL(const QString& address) override { calls << QStringLiteral("url ") + address; }
+    bool activate(int32_t pid) override
+    {
+        calls << QStringLiteral("activate %1").arg(pid);
+        return pid == appPid;
+    }
+    bool closeAll(int32_t pid) override
+    {
+        calls << QStringLiteral("close %1").arg(pid);
+        return true;
+    }
+
+    QStringList calls;
+    int32_t appPid = 4242; // the one process with an application window
+};
+
+// Everything a page is built on, on temporary settings.
+struct PageBench {
+    PageBench() : settings(AppSettings::inFolder(folder.path().toStdString())) {}
+
+    PageContext context() { return {feed, *settings, actions, desktop}; }
+
+    QTemporaryDir folder;
+    std::unique_ptr<AppSettings> settings;
+    FixedFeed feed;
+    RecordingDesktop desktop;
+    HealthActions actions{desktop, desktop};
+};
+
+} // namespace orvane::test
