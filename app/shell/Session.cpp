@@ -2,6 +2,7 @@
 
 #include "app/model/DBusNotifier.h"
 #include "app/model/TalvexModel.h"
+#include "app/monitor/MonitorWindowController.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/QuitSignals.h"
 #include "app/shell/SingleInstance.h"
@@ -40,6 +41,9 @@ Session::Session(QApplication& app, SingleInstance& instance)
       desktop_(std::make_unique<SystemDesktopActions>()),
       appWindows_(std::make_unique<X11AppWindows>()),
       actions_(std::make_unique<HealthActions>(*desktop_, *appWindows_)),
+      monitor_(std::make_unique<MonitorWindowController>(
+          MonitorWindowController::Parts{.model = model_, .settings = settings_, .actions = *actions_, .desktop = *desktop_})),
+      windows_(*monitor_),
       images_(std::make_unique<DrawnItemImages>(model_, settings_)),
       signals_(new QuitSignals(this)),
       trayWait_(new TrayWait([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, this))
