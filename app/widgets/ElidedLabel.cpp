@@ -17,13 +17,17 @@ void ElidedLabel::setText(const QString& text)
     text_ = text;
     setToolTip(text.toHtmlEscaped());
     setAccessibleName(text);
-    updateGeometry();
+    // The layout is asked again only when the text wants more room than any before it.
+    if (const int width = fontMetrics().horizontalAdvance(text); width > widest_) {
+        widest_ = width;
+        updateGeometry();
+    }
     update();
 }
 
 QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
 
-QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+QSize ElidedLabel::sizeHint() const { return {widest_, fontMetrics().height()}; }
 
 QSize ElidedLabel::minimumSizeHint() const
 {

@@ -26,6 +26,7 @@ protected:
 
 private:
     QString text_;
+    int widest_ = 0;
 };
 
 } // namespace orvane

@@ -3,8 +3,11 @@
 #include "app/widgets/TextStyle.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace orvane {
 
@@ -40,9 +43,16 @@ QString Card::title() const { return title_->text(); }
 
 void Card::add(QWidget* content) { layout_->addWidget(content); }
 
-void Card::paintEvent(QPaintEvent*)
+void Card::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A value changing inside the card repaints only its own small rectangle, away from the
+    // rounded corners: a plain fill does, without rasterising the rounded outline.
+    const int corner = int(std::ceil(cornerRadius));
+    if (rect().adjusted(0, corner, 0, -corner).contains(event->rect())) {
+        painter.fillRect(event->rect(), palette().color(QPalette::Base));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().color(QPalette::Base));

@@ -2,9 +2,10 @@
 
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/ValueLabel.h"
+#include "app/widgets/AccessibleTexts.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -15,8 +16,7 @@ public:
     {
         name_ = new ElidedLabel(bodyFont(), this);
         name_->setForegroundRole(QPalette::PlaceholderText);
-        value_ = plainLabel(bodyFont(), this);
-        value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value_ = new ValueLabel(bodyFont(), Qt::AlignRight, this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(name_, 1);
@@ -26,17 +26,16 @@ public:
     void set(const KVList::Row& row)
     {
         name_->setText(row.first);
-        if (value_->text() != row.second)
-            value_->setText(row.second);
-        setAccessibleName(row.first);
-        setAccessibleDescription(row.second);
+        value_->setText(row.second);
+        setAccessibleNameIfNew(*this, row.first);
+        setAccessibleDescriptionIfNew(*this, row.second);
     }
 
     QString shown() const { return name_->text() + u'|' + value_->text(); }
 
 private:
     ElidedLabel* name_;
-    QLabel* value_;
+    ValueLabel* value_;
 };
 
 KVList::KVList(QWidget* parent) : QWidget(parent)

@@ -6,6 +6,8 @@
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/SymbolIcon.h"
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/ValueLabel.h"
+#include "app/widgets/AccessibleTexts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,9 +27,9 @@ public:
     {
         name_ = new ElidedLabel(bodyFont(), this);
         name_->setObjectName(QStringLiteral("name"));
-        value_ = plainLabel(bodyFont(), this);
+        value_ = new ValueLabel(bodyFont(), Qt::AlignRight, this);
         value_->setObjectName(QStringLiteral("value"));
-        setSecondary(*value_);
+        value_->setForegroundRole(QPalette::PlaceholderText);
         show_ = new QToolButton(this);
         show_->setObjectName(QStringLiteral("show"));
         show_->setAutoRaise(true);
@@ -48,12 +50,11 @@ public:
         const QString name = QString::fromStdString(row.name);
         name_->setText(name);
         const QString value = procValueText(row, byCPU);
-        if (value_->text() != value)
-            value_->setText(value);
+        value_->setText(value);
         const QString show = loc(QStringLiteral("a.showProcess"));
-        show_->setToolTip(show.toHtmlEscaped());
-        show_->setAccessibleName(show + QStringLiteral(" ") + name);
-        setAccessibleName(name + QStringLiteral(", ") + value);
+        setToolTipIfNew(*show_, show.toHtmlEscaped());
+        setAccessibleNameIfNew(*show_, show + QStringLiteral(" ") + name);
+        setAccessibleNameIfNew(*this, name + QStringLiteral(", ") + value);
     }
 
     QString shown() const { return name_->text() + u'|' + value_->text(); }
@@ -69,7 +70,7 @@ protected:
 
 private:
     ElidedLabel* name_;
-    QLabel* value_;
+    ValueLabel* value_;
     QToolButton* show_;
     int32_t pid_ = 0;
 };

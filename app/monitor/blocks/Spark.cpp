@@ -1,6 +1,7 @@
 #include "app/monitor/blocks/Spark.h"
 
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/AccessibleTexts.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -63,7 +64,7 @@ void Spark::setValues(std::vector<double> values)
         return;
     values_ = std::move(values);
     if (!values_.empty())
-        setAccessibleDescription(label(values_.back()));
+        setAccessibleDescriptionIfNew(*this, label(values_.back()));
     update();
 }
 
@@ -102,20 +103,22 @@ QRectF Spark::plotRect() const
     return QRectF(QPointF(0, edge), QPointF(std::max<qreal>(right, 1), height() - edge));
 }
 
-qreal Spark::yFor(double value) const
+qreal Spark::yFor(double value) const { return yIn(plotRect(), top(), value); }
+
+QPointF Spark::pointAt(std::size_t index) const { return pointIn(plotRect(), top(), index); }
+
+qreal Spark::yIn(const QRectF& plot, double top, double value)
 {
-    const QRectF plot = plotRect();
-    const double fraction = std::clamp(finiteOrZero(value) / top(), 0.0, 1.0);
+    const double fraction = std::clamp(finiteOrZero(value) / top, 0.0, 1.0);
     return plot.bottom() - fraction * plot.height();
 }
 
-QPointF Spark::pointAt(std::size_t index) const
+QPointF Spark::pointIn(const QRectF& plot, double top, std::size_t index) const
 {
-    const QRectF plot = plotRect();
     // A single value has no spacing between points: it spans the whole width.
     const qreal x = values_.size() < 2 ? plot.left()
                                        : plot.left() + plot.width() * qreal(index) / qreal(values_.size() - 1);
-    return {x, yFor(values_[index])};
+    return {x, yIn(plot, top, values_[index])};
 }
 
 QSize Spark::sizeHint() const { return {240, chartHeight}; }
@@ -123,23 +126,24 @@ QSize Spark::minimumSizeHint() const { return {80, chartHeight}; }
 
 void Spark::paintEvent(QPaintEvent*)
 {
+    // The plot's size hangs on the labels' widths: measured once per paint, not once per point.
+    const QRectF plot = plotRect();
+    const double chartTop = top();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawAxis(painter, sparkMarks(top()));
-    drawSeries(painter);
+    drawAxis(painter, plot, chartTop);
+    drawSeries(painter, plot, chartTop);
 }
 
-void Spark::drawAxis(QPainter& painter, const std::vector<double>& marks) const
+void Spark::drawAxis(QPainter& painter, const QRectF& plot, double chartTop) const
 {
-    const QRectF plot = plotRect();
     QColor grid = palette().color(QPalette::Text);
     grid.setAlphaF(0.12f);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
-    for (double mark : marks) {
-        const qreal y = std::round(yFor(mark)) + 0.5;
-        painter.setPen(QPen(grid, 1));
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    for (double mark : sparkMarks(chartTop)) {
+        // A grid line is a one-pixel rectangle on whole pixels: the cheapest thing to fill.
+        const int y = int(std::round(yIn(plot, chartTop, mark)));
+        painter.fillRect(QRect(int(plot.left()), y, int(plot.width()), 1), grid);
         painter.setPen(text);
         const QRectF box(plot.right() + labelGap, y - metrics.height() / 2, width() - plot.right() - labelGap,
                          metrics.height());
@@ -147,17 +151,16 @@ void Spark::drawAxis(QPainter& painter, const std::vector<double>& marks) const
     }
 }
 
-void Spark::drawSeries(QPainter& painter) const
+void Spark::drawSeries(QPainter& painter, const QRectF& plot, double chartTop) const
 {
     if (values_.empty())
         return;
-    const QRectF plot = plotRect();
     QPainterPath line;
-    line.moveTo(pointAt(0));
+    line.moveTo(pointIn(plot, chartTop, 0));
     if (values_.size() == 1)
-        line.lineTo(plot.right(), pointAt(0).y());
+        line.lineTo(plot.right(), line.currentPosition().y());
     for (std::size_t i = 1; i < values_.size(); ++i)
-        line.lineTo(pointAt(i));
+        line.lineTo(pointIn(plot, chartTop, i));
 
     QPainterPath area = line;
     area.lineTo(line.currentPosition().x(), plot.bottom());
@@ -165,8 +168,12 @@ void Spark::drawSeries(QPainter& painter) const
     area.closeSubpath();
     QColor fill = color_;
     fill.setAlphaF(0.25f);
+    // The area's only slanted edge lies under the smoothed line, so it needs no smoothing of
+    // its own, which is most of the cost of filling it.
     painter.fillPath(area, fill);
-    painter.setPen(QPen(color_, 1.5));
+    // One point wide: at a ratio of 1 the raster engine draws it on its fast path for thin lines.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color_, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(line);
 }

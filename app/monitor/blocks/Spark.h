@@ -47,8 +47,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawAxis(QPainter& painter, const std::vector<double>& marks) const;
-    void drawSeries(QPainter& painter) const;
+    static qreal yIn(const QRectF& plot, double top, double value);
+    QPointF pointIn(const QRectF& plot, double top, std::size_t index) const;
+    void drawAxis(QPainter& painter, const QRectF& plot, double chartTop) const;
+    void drawSeries(QPainter& painter, const QRectF& plot, double chartTop) const;
     QString label(double value) const;
     qreal labelWidth() const;
 

@@ -10,6 +10,7 @@
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/AccessibleTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +101,7 @@ void BatteryDetail::refresh()
 
     const QString charge = percent(battery.percent);
     bar_->setValue(chargeBarValue(battery.percent));
-    bar_->setAccessibleName(loc(QStringLiteral("percent")) + QStringLiteral(" ") + charge);
+    setAccessibleNameIfNew(*bar_, loc(QStringLiteral("percent")) + QStringLiteral(" ") + charge);
     charge_->setText(charge);
 
     const auto minutes = battery.minutesLeft;

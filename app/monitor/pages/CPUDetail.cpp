@@ -10,6 +10,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "core/sampling/ProcessSampler.h"
 
 #include <QVBoxLayout>
@@ -53,7 +54,7 @@ void CPUDetail::refresh()
     header_->refresh(feed.verdict(Module::cpu));
 
     chartCard_->setTitle(loc(QStringLiteral("last60")));
-    spark_->setAccessibleName(loc(QStringLiteral("m.cpu")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
+    setAccessibleNameIfNew(*spark_, loc(QStringLiteral("m.cpu")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
     spark_->setColor(palette().color(QPalette::Highlight));
     spark_->setValues(feed.series().cpu);
 
@@ -71,7 +72,7 @@ void CPUDetail::refresh()
 
     coresCard_->setVisible(!cpu.cores.empty());
     coresCard_->setTitle(loc(QStringLiteral("perCore")));
-    bars_->setAccessibleName(loc(QStringLiteral("perCore")));
+    setAccessibleNameIfNew(*bars_, loc(QStringLiteral("perCore")));
     bars_->setCores(cpu.cores);
 
     top_->setTitle(loc(QStringLiteral("topCPU")));

@@ -8,6 +8,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "core/sampling/ProcessSampler.h"
 
 #include <QVBoxLayout>
@@ -46,7 +47,7 @@ void MemoryDetail::refresh()
     header_->refresh(feed.verdict(Module::memory));
 
     chartCard_->setTitle(loc(QStringLiteral("last60")));
-    spark_->setAccessibleName(loc(QStringLiteral("m.memory")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
+    setAccessibleNameIfNew(*spark_, loc(QStringLiteral("m.memory")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
     spark_->setColor(palette().color(QPalette::Highlight));
     spark_->setValues(feed.series().mem);
 

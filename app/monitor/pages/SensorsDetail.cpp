@@ -10,6 +10,7 @@
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/AccessibleTexts.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -105,7 +106,7 @@ void SensorsDetail::refreshTemperatures()
     setTemperatureRow(*ssd_, "ssdTemp", sensors.ssdTemp);
     const auto& series = context().feed.series().temp;
     spark_->setVisible(!series.empty());
-    spark_->setAccessibleName(loc(QStringLiteral("cpuTemp")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
+    setAccessibleNameIfNew(*spark_, loc(QStringLiteral("cpuTemp")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
     spark_->setValues(series);
 }
 

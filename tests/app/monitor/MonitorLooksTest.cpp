@@ -6,6 +6,7 @@
 #include "app/monitor/blocks/Card.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/KV.h"
+#include "app/widgets/ValueLabel.h"
 #include "MonitorFakes.h"
 
 #include <QApplication>
@@ -122,8 +123,8 @@ TEST_P(MonitorLooksTest, AtTheSmallestSizeInRussianHelpWrapsAndKeysStayWhole)
         const auto* key = row->findChildren<QLabel*>().front();
         EXPECT_GE(key->width(), key->fontMetrics().horizontalAdvance(key->text())) << key->text().toStdString();
     }
-    for (const auto* value : view->page()->findChildren<QLabel*>()) {
-        if (value->isVisibleTo(view) && value->alignment() & Qt::AlignRight && !value->text().isEmpty()) {
+    for (const auto* value : view->page()->findChildren<ValueLabel*>()) {
+        if (value->isVisibleTo(view)) {
             EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text())) << value->text().toStdString();
         }
     }
