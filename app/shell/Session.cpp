@@ -2,6 +2,7 @@
 
 #include "app/model/DBusNotifier.h"
 #include "app/model/TalvexModel.h"
+#include "app/monitor/MonitorWindowController.h"
 #include "app/prefs/SettingsWindowController.h"
 #include "app/settings/AppSettings.h"
 #include "app/shell/QuitSignals.h"
@@ -36,13 +37,15 @@ constexpr int shotDelayMs = 5000;
 Session::Session(QApplication& app, SingleInstance& instance)
     : app_(app),
       root_(sys::SysRoot::fromEnvironment()),
-      windows_([this] { showSettingsWindow(); }),
       settings_(AppSettings::shared()),
       model_(TalvexModel::shared()),
       processes_(std::make_unique<ProcProcessLookup>(root_)),
       desktop_(std::make_unique<SystemDesktopActions>()),
       appWindows_(std::make_unique<X11AppWindows>()),
       actions_(std::make_unique<HealthActions>(*desktop_, *appWindows_)),
+      monitor_(std::make_unique<MonitorWindowController>(
+          MonitorWindowController::Parts{.model = model_, .settings = settings_, .actions = *actions_, .desktop = *desktop_})),
+      windows_(*monitor_, [this] { showSettingsWindow(); }),
       images_(std::make_unique<DrawnItemImages>(model_, settings_)),
       signals_(new QuitSignals(this)),
       trayWait_(new TrayWait([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, this))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/LaunchHooks.h"
-#include "app/shell/WindowSeam.h"
+#include "app/shell/SessionWindows.h"
 #include "core/linux/SysRoot.h"
 
 #include <QObject>
@@ -17,6 +17,7 @@ class AppSettings;
 class DesktopActions;
 class DrawnItemImages;
 class HealthActions;
+class MonitorWindowController;
 class AppWindows;
 class ProcProcessLookup;
 class QuitSignals;
@@ -48,13 +49,14 @@ private:
 
     QApplication& app_;
     sys::SysRoot root_;
-    SettingsOnlyWindows windows_;
     AppSettings& settings_;
     TalvexModel& model_;
     std::unique_ptr<ProcProcessLookup> processes_;
     std::unique_ptr<DesktopActions> desktop_;
     std::unique_ptr<AppWindows> appWindows_;
     std::unique_ptr<HealthActions> actions_;
+    std::unique_ptr<MonitorWindowController> monitor_;
+    SessionWindows windows_;
     std::unique_ptr<DrawnItemImages> images_;
     std::unique_ptr<StatusController> status_;
     std::unique_ptr<QWidget> popoverWindow_;

@@ -2,7 +2,6 @@
 
 #include "core/health/Module.h"
 
-#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -20,26 +19,6 @@ public:
     virtual void showMonitor(std::optional<Module> module) = 0;
     virtual void showSettings() = 0;
     virtual MonitorState monitorState() const = 0;
-};
-
-// Until the program has its windows: opens nothing, and there is no monitor window.
-class NoWindows final : public WindowSeam {
-public:
-    void showMonitor(std::optional<Module>) override {}
-    void showSettings() override {}
-    MonitorState monitorState() const override { return MonitorState::none; }
-};
-
-// Until the monitor window joins: the settings window opens, the monitor does not.
-class SettingsOnlyWindows final : public WindowSeam {
-public:
-    explicit SettingsOnlyWindows(std::function<void()> showSettings) : showSettings_(std::move(showSettings)) {}
-    void showMonitor(std::optional<Module>) override {}
-    void showSettings() override { showSettings_(); }
-    MonitorState monitorState() const override { return MonitorState::none; }
-
-private:
-    std::function<void()> showSettings_;
 };
 
 } // namespace orvane

@@ -1,10 +1,13 @@
 #include "app/text/Formatters.h"
 
 #include "app/text/Localization.h"
+#include "core/format/FormatBytes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace orvane {
 
@@ -63,6 +66,12 @@ const UnitRow& unitRow(bool compact, RateStyle style)
 QString percent(double fraction) { return percentWithSuffix(fraction, QStringLiteral(" %")); }
 
 QString percentCompact(double fraction) { return percentWithSuffix(fraction, QStringLiteral("%")); }
+
+QString bytesText(uint64_t bytes)
+{
+    const auto cap = uint64_t(std::numeric_limits<int64_t>::max());
+    return QString::fromStdString(formatBytes(int64_t(std::min(bytes, cap))));
+}
 
 QString rateText(bool compact, double bytesPerSecond, RateStyle style)
 {

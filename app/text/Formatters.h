@@ -17,6 +17,10 @@ QString percent(double fraction);
 // The same without the space, for the status bar: 0.5 → "50%".
 QString percentCompact(double fraction);
 
+// A byte count in decimal units; a count beyond the largest signed 64-bit value is shown as
+// that value.
+QString bytesText(uint64_t bytes);
+
 // How a rate is written: in bits or bytes, in Russian or English units.
 struct RateStyle {
     bool bits = false;

@@ -1,6 +1,7 @@
 #include "app/widgets/KV.h"
 
 #include "app/widgets/TextStyle.h"
+#include "app/widgets/ValueLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,17 +12,17 @@ KV::KV(const QString& k, const QString& v, QWidget* parent) : QWidget(parent)
 {
     key_ = plainLabel(bodyFont(), this);
     setSecondary(*key_);
-    value_ = plainLabel(bodyFont(), this);
-    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_ = new ValueLabel(bodyFont(), Qt::AlignRight, this);
     // The key keeps its whole width; a long value gives way first.
     key_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     value_->setMinimumWidth(value_->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The value takes all the width the key leaves, right-aligned; a stretch beside it would
+    // take half of that width and clip long values with room to spare.
     layout->addWidget(key_);
-    layout->addStretch(1);
     layout->addWidget(value_, 1);
     setKey(k);
     setValue(v);
@@ -29,6 +30,8 @@ KV::KV(const QString& k, const QString& v, QWidget* parent) : QWidget(parent)
 
 void KV::setKey(const QString& k)
 {
+    if (key_->text() == k)
+        return;
     key_->setText(k);
     setAccessibleName(k);
 }

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace orvane {
 
+class ValueLabel;
+
 // One row of a key and its value: the key in the secondary colour on the left, the value on
 // the right. Both are plain text, since values may carry names from outside the program.
 class KV : public QWidget {
@@ -21,7 +23,7 @@ public:
 
 private:
     QLabel* key_;
-    QLabel* value_;
+    ValueLabel* value_;
 };
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/FakeStores.h"
 #include "app/text/TextChoices.h"
+#include "support/RecordingDesktop.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,13 +38,6 @@ public:
     }
     TextsFollow(const TextsFollow&) = delete;
     TextsFollow& operator=(const TextsFollow&) = delete;
-};
-
-class RecordingDesktop final : public DesktopActions {
-public:
-    void openActivityMonitor() override {}
-    void openURL(const QString& address) override { opened << address; }
-    QStringList opened;
 };
 
 // Answers at once, as a desktop with a running notification server does.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/health/Module.h"
+
+#include <array>
+#include <optional>
+
+namespace orvane {
+
+// What the monitor window shows: one module's page, or the history page.
+struct MonSection {
+    enum class Kind { module, history };
+
+    Kind kind = Kind::module;
+    Module module = Module::cpu; // only for Kind::module
+
+    static MonSection of(Module m) { return {Kind::module, m}; }
+    static MonSection history() { return {Kind::history, Module::cpu}; }
+
+    bool isHistory() const { return kind == Kind::history; }
+    bool operator==(const MonSection& other) const
+    {
+        return kind == other.kind && (kind == Kind::history || module == other.module);
+    }
+};
+
+// The sections of the sidebar, in its order: the six modules, then History.
+inline constexpr std::array<MonSection, 7> sidebarSections{
+    MonSection{MonSection::Kind::module, Module::cpu},     MonSection{MonSection::Kind::module, Module::memory},
+    MonSection{MonSection::Kind::module, Module::disk},    MonSection{MonSection::Kind::module, Module::battery},
+    MonSection{MonSection::Kind::module, Module::network}, MonSection{MonSection::Kind::module, Module::sensors},
+    MonSection{MonSection::Kind::history, Module::cpu}};
+
+} // namespace orvane

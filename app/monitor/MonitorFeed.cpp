@@ -1,0 +1,25 @@
+#include "app/monitor/MonitorFeed.h"
+
+#include "app/model/TalvexModel.h"
+
+namespace orvane {
+
+const ModuleHealth* MonitorFeed::verdict(Module module) const
+{
+    for (const ModuleHealth& entry : health())
+        if (entry.module == module)
+            return &entry;
+    return nullptr;
+}
+
+ModelFeed::ModelFeed(TalvexModel& model, QObject* parent) : MonitorFeed(parent), model_(model)
+{
+    connect(&model_, &TalvexModel::changed, this, &MonitorFeed::changed);
+}
+
+const Snapshot& ModelFeed::snap() const { return model_.snap(); }
+const std::vector<ModuleHealth>& ModelFeed::health() const { return model_.health(); }
+const std::vector<ProcInfo>& ModelFeed::apps() const { return model_.apps(); }
+const Series& ModelFeed::series() const { return model_.series(); }
+
+} // namespace orvane

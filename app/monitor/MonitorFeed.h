@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/model/Series.h"
+#include "core/health/ModuleHealth.h"
+#include "core/health/Snapshot.h"
+#include "core/readings/ProcInfo.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace orvane {
+
+class TalvexModel;
+
+// What the monitor's pages read of the model's published values: the live model in the
+// program, a fixed record in tests. Pages hold no copy of what it returns, since every
+// publish replaces it; a button keeps a module or a pid, never a pointer into a verdict.
+class MonitorFeed : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual const Snapshot& snap() const = 0;
+    virtual const std::vector<ModuleHealth>& health() const = 0;
+    virtual const std::vector<ProcInfo>& apps() const = 0;
+    virtual const Series& series() const = 0;
+
+    // The first verdict for the module; none when the module has none.
+    const ModuleHealth* verdict(Module module) const;
+
+signals:
+    // Once per publish, after every value is in place.
+    void changed();
+};
+
+// The feed of the live model.
+class ModelFeed final : public MonitorFeed {
+    Q_OBJECT
+
+public:
+    explicit ModelFeed(TalvexModel& model, QObject* parent = nullptr);
+
+    const Snapshot& snap() const override;
+    const std::vector<ModuleHealth>& health() const override;
+    const std::vector<ProcInfo>& apps() const override;
+    const Series& series() const override;
+
+    TalvexModel& model() const { return model_; }
+
+private:
+    TalvexModel& model_;
+};
+
+} // namespace orvane

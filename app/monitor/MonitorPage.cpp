@@ -1,0 +1,36 @@
+#include "app/monitor/MonitorPage.h"
+
+#include "app/monitor/pages/BatteryDetail.h"
+#include "app/monitor/pages/CPUDetail.h"
+#include "app/monitor/pages/HeaderOnlyPage.h"
+#include "app/monitor/pages/MemoryDetail.h"
+#include "app/monitor/pages/SensorsDetail.h"
+
+#include <QVBoxLayout>
+
+namespace orvane {
+
+MonitorPage::MonitorPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(20, 20, 20, 20);
+    column_->setSpacing(16);
+}
+
+std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context, QWidget* parent)
+{
+    const MonSection shown = section.value_or(MonSection::of(Module::cpu));
+    if (shown.isHistory())
+        return std::make_unique<HistoryTitlePage>(context, parent);
+    switch (shown.module) {
+    case Module::cpu: return std::make_unique<CPUDetail>(context, parent);
+    case Module::memory: return std::make_unique<MemoryDetail>(context, parent);
+    case Module::battery: return std::make_unique<BatteryDetail>(context, parent);
+    case Module::sensors: return std::make_unique<SensorsDetail>(context, parent);
+    case Module::disk:
+    case Module::network: break;
+    }
+    return std::make_unique<HeaderOnlyPage>(shown.module, context, parent);
+}
+
+} // namespace orvane

@@ -1,0 +1,54 @@
+#include "app/monitor/MonitorTexts.h"
+
+#include "app/text/Localization.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+const QString missingValue = QStringLiteral("—");
+
+} // namespace
+
+QString loadText(const std::vector<double>& loadAvg)
+{
+    QStringList parts;
+    for (double value : loadAvg)
+        parts << (std::isfinite(value) ? QString::asprintf("%.2f", value) : missingValue);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString coresText(const CPUReading& cpu)
+{
+    if (cpu.perfCores < 1)
+        return QString::number(cpu.cores.size());
+    return loc(QStringLiteral("pe"), {QString::number(cpu.perfCores), QString::number(cpu.effCores)});
+}
+
+QString batteryStateText(const BatteryReading& battery)
+{
+    if (battery.charging)
+        return loc(QStringLiteral("v.charging"));
+    if (battery.onAC)
+        return loc(QStringLiteral("v.onac"));
+    return missingValue;
+}
+
+QString thermalText(int thermal)
+{
+    return loc(QStringLiteral("v.thermal.") + QString::number(std::clamp(thermal, 0, 3)));
+}
+
+QString fanSpeedText(double rpm)
+{
+    // 2^63 is the first value past the signed 64-bit range; it is exact as a double.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(rpm) || rpm >= limit || rpm <= -limit)
+        return missingValue;
+    return loc(QStringLiteral("rpm"), {QString::number(static_cast<long long>(std::trunc(rpm)))});
+}
+
+} // namespace orvane

@@ -1,0 +1,65 @@
+#include "app/monitor/WindowFrames.h"
+
+#include "core/history/AtomicFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdlib>
+
+namespace orvane {
+
+namespace {
+
+QJsonObject readAll(const std::filesystem::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(in.readAll()).object();
+}
+
+} // namespace
+
+WindowFrames::WindowFrames(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path WindowFrames::defaultFile()
+{
+    // A relative XDG_STATE_HOME is ignored, as the XDG base folder rules say.
+    std::filesystem::path folder;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state && std::filesystem::path(state).is_absolute())
+        folder = state;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::filesystem::path(home) / ".local" / "state";
+    else
+        return {};
+    return folder / "Orvane" / "window-frames.json";
+}
+
+std::optional<QByteArray> WindowFrames::load(const std::string& name) const
+{
+    if (file_.empty())
+        return std::nullopt;
+    const QJsonValue value = readAll(file_).value(QString::fromStdString(name));
+    if (!value.isString())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+bool WindowFrames::save(const std::string& name, const QByteArray& frame)
+{
+    if (file_.empty())
+        return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    QJsonObject all = readAll(file_);
+    all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
+    const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    return writeFileAtomically(resolveLinks(file_), std::string_view(text.constData(), std::size_t(text.size())));
+}
+
+} // namespace orvane

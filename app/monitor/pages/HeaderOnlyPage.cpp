@@ -1,0 +1,29 @@
+#include "app/monitor/pages/HeaderOnlyPage.h"
+
+#include "app/monitor/MonitorFeed.h"
+#include "app/monitor/blocks/Header.h"
+#include "app/monitor/blocks/TitleRow.h"
+#include "app/text/Localization.h"
+
+#include <QVBoxLayout>
+
+namespace orvane {
+
+HeaderOnlyPage::HeaderOnlyPage(Module module, const PageContext& context, QWidget* parent)
+    : MonitorPage(context, parent), module_(module)
+{
+    header_ = new Header(module, context.settings, context.actions, this);
+    column().addWidget(header_);
+}
+
+void HeaderOnlyPage::refresh() { header_->refresh(context().feed.verdict(module_)); }
+
+HistoryTitlePage::HistoryTitlePage(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
+{
+    title_ = new TitleRow("clock.arrow.circlepath", context.settings, this);
+    column().addWidget(title_);
+}
+
+void HistoryTitlePage::refresh() { title_->setTitle(loc(QStringLiteral("m.history"))); }
+
+} // namespace orvane

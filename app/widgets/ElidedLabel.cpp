@@ -1,0 +1,44 @@
+#include "app/widgets/ElidedLabel.h"
+
+#include <QPainter>
+
+namespace orvane {
+
+ElidedLabel::ElidedLabel(const QFont& font, QWidget* parent) : QWidget(parent)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    setToolTip(text.toHtmlEscaped());
+    setAccessibleName(text);
+    // The layout is asked again only when the text wants more room than any before it.
+    if (const int width = fontMetrics().horizontalAdvance(text); width > widest_) {
+        widest_ = width;
+        updateGeometry();
+    }
+    update();
+}
+
+QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
+
+QSize ElidedLabel::sizeHint() const { return {widest_, fontMetrics().height()}; }
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("M…")), fontMetrics().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}
+
+} // namespace orvane

@@ -1,0 +1,269 @@
+// The monitor window and its controller on a live model of a fixture machine, headless.
+#include "app/monitor/MonitorWindowController.h"
+
+#include "app/model/TalvexModel.h"
+#include "app/monitor/MonitorNav.h"
+#include "app/monitor/MonitorSidebar.h"
+#include "app/monitor/MonitorView.h"
+#include "app/monitor/MonitorWindow.h"
+#include "app/monitor/pages/CPUDetail.h"
+#include "app/monitor/pages/MemoryDetail.h"
+#include "app/shell/SessionWindows.h"
+#include "app/text/TextChoicesScope.h"
+#include "app/widgets/KV.h"
+#include "app/model/ModelFakes.h"
+#include "MonitorFakes.h"
+#include "support/EventLoop.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+TEST(InitialFrameTest, RestoredFramesBelowTheMinimumOrMissingGiveTheStandardCentred)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect centred(550, 260, 820, 560);
+    struct Case {
+        const char* what;
+        std::optional<QRect> restored;
+        QRect opens;
+    };
+    for (const Case& c : {Case{"nothing saved", std::nullopt, centred},
+                          Case{"600 × 500, too narrow", QRect(40, 40, 600, 500), centred},
+                          Case{"700 × 400, too low", QRect(40, 40, 700, 400), centred},
+                          Case{"900 × 700 away from the origin", QRect(120, 90, 900, 700), QRect(120, 90, 900, 700)},
+                          Case{"exactly the minimum", QRect(0, 0, 680, 460), QRect(0, 0, 680, 460)}})
+        EXPECT_EQ(initialFrame(c.restored, screen), c.opens) << c.what;
+}
+
+class MonitorWindowTest : public ::testing::Test {
+protected:
+    MonitorWindowTest() : settings(AppSettings::inFolder(settingsDir.path().toStdString()))
+    {
+        settings->setPing(false);
+        settings->setInterval(60); // the tests tick by hand
+        model = std::make_unique<TalvexModel>(*settings, test::loopbackModelOptions(historyDir, notifier, runner, nl80211));
+        controller = makeController();
+    }
+
+    std::unique_ptr<MonitorWindowController> makeController()
+    {
+        return std::make_unique<MonitorWindowController>(MonitorWindowController::Parts{
+            .model = *model, .settings = *settings, .actions = desk.actions, .desktop = desk.desktop,
+            .framesFile = stateDir.filePath("Orvane/window-frames.json").toStdString()});
+    }
+    MonitorWindow& window() const { return *controller->window(); }
+    MonitorView& view() const { return window().view(); }
+    QRect screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    test::TextChoicesScope english{test::english()};
+    QTemporaryDir settingsDir;
+    QTemporaryDir historyDir;
+    QTemporaryDir stateDir;
+    std::unique_ptr<AppSettings> settings;
+    test::RecordingNotifier notifier;
+    test::CannedRunner runner;
+    test::FakeNl80211 nl80211;
+    test::PageBench desk;
+    std::unique_ptr<TalvexModel> model;
+    std::unique_ptr<MonitorWindowController> controller;
+};
+
+TEST_F(MonitorWindowTest, FirstShowIsTheStandardFrameCentredOnTheProcessorPage)
+{
+    EXPECT_EQ(controller->state(), MonitorState::none);
+    controller->show(std::nullopt);
+    EXPECT_EQ(window().windowTitle(), "Orvane");
+    EXPECT_EQ(window().size(), QSize(820, 560));
+    EXPECT_EQ(window().geometry().center(), screen().center());
+    EXPECT_EQ(window().minimumSize(), QSize(680, 460));
+    EXPECT_NE(qobject_cast<CPUDetail*>(view().page()), nullptr);
+    EXPECT_EQ(view().sidebar().selected(), MonSection::of(Module::cpu));
+    EXPECT_EQ(view().sidebar().count(), 7) << "six modules and History, whatever is switched on";
+    EXPECT_EQ(controller->state(), MonitorState::visible);
+    EXPECT_TRUE(view().live());
+}
+
+TEST_F(MonitorWindowTest, ShowTurnsDetailOnWithOneExtraTickOnlyWhenItWasOff)
+{
+    controller->show(std::nullopt);
+    EXPECT_TRUE(model->detailed());
+    EXPECT_TRUE(model->trafficWanted());
+    EXPECT_EQ(model->tickCount(), 1) << "the pages fill without waiting for the timer";
+
+    window().close();
+    EXPECT_FALSE(model->detailed());
+    EXPECT_FALSE(model->trafficWanted());
+    EXPECT_EQ(controller->state(), MonitorState::hidden);
+    EXPECT_FALSE(view().live()) << "a hidden window takes no updates";
+
+    model->setDetailed(true); // the popover is open
+    controller->show(std::nullopt);
+    EXPECT_EQ(model->tickCount(), 1) << "no extra tick while detailed sampling was on";
+    window().close();
+    EXPECT_FALSE(model->detailed()) << "closing stops detailed sampling even with the popover open";
+}
+
+TEST_F(MonitorWindowTest, ShowWithAModuleSelectsItsPageAndReopeningKeepsIt)
+{
+    controller->show(std::nullopt);
+    controller->nav().setSel(MonSection::history());
+    controller->show(Module::memory);
+    EXPECT_NE(qobject_cast<MemoryDetail*>(view().page()), nullptr);
+    EXPECT_EQ(view().sidebar().selected(), MonSection::of(Module::memory));
+    MonitorWindow* first = controller->window();
+    window().close();
+    controller->show(std::nullopt);
+    EXPECT_EQ(controller->window(), first) << "the same window comes back";
+    EXPECT_NE(qobject_cast<MemoryDetail*>(view().page()), nullptr);
+}
+
+TEST_F(MonitorWindowTest, SidebarDrivesTheSelectionAndCtrlClickClearsIt)
+{
+    controller->show(std::nullopt);
+    MonitorSidebar& sidebar = view().sidebar();
+    sidebar.setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&sidebar, &down);
+    EXPECT_EQ(controller->nav().sel(), MonSection::of(Module::memory)) << "arrows change the page";
+    EXPECT_NE(qobject_cast<MemoryDetail*>(view().page()), nullptr);
+
+    const QRect memoryRow = sidebar.visualItemRect(sidebar.item(1));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, memoryRow.center(), sidebar.viewport()->mapToGlobal(memoryRow.center()), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(sidebar.viewport(), &click);
+    }
+    EXPECT_EQ(controller->nav().sel(), std::nullopt);
+    EXPECT_TRUE(sidebar.selectedItems().isEmpty()) << "no row highlighted";
+    EXPECT_NE(qobject_cast<CPUDetail*>(view().page()), nullptr) << "the processor page shows";
+}
+
+TEST_F(MonitorWindowTest, SidebarDotsFollowTheVerdictsAndSwitchedOffModulesReadOk)
+{
+    settings->setEnabled({Module::cpu});
+    controller->show(Module::battery);
+    EXPECT_EQ(view().sidebar().levelShown(Module::battery), Level::ok);
+    EXPECT_TRUE(view().sidebar().item(3)->data(Qt::AccessibleTextRole).toString().startsWith("Battery, "));
+}
+
+TEST_F(MonitorWindowTest, MinimisedCountsAsVisibleButDoesNoWork)
+{
+    controller->show(std::nullopt);
+    window().showMinimized();
+    EXPECT_EQ(controller->state(), MonitorState::visible);
+    EXPECT_TRUE(model->detailed());
+    EXPECT_FALSE(view().live());
+    controller->show(std::nullopt);
+    EXPECT_FALSE(window().isMinimized());
+    EXPECT_TRUE(view().live());
+}
+
+TEST_F(MonitorWindowTest, FramesAreKeptBetweenRunsInTheirOwnFile)
+{
+    controller->show(std::nullopt);
+    window().setGeometry(30, 40, 700, 480);
+    window().close();
+    EXPECT_TRUE(QFile::exists(stateDir.filePath("Orvane/window-frames.json")));
+
+    controller = makeController(); // the next run
+    controller->show(std::nullopt);
+    EXPECT_EQ(window().geometry(), QRect(30, 40, 700, 480));
+    QWidget narrow; // saved by an older version that had no minimum size
+    narrow.setGeometry(10, 10, 600, 500);
+    WindowFrames(stateDir.filePath("Orvane/window-frames.json").toStdString()).save("OrvaneMonitor", narrow.saveGeometry());
+
+    controller = makeController();
+    controller->show(std::nullopt);
+    EXPECT_EQ(window().size(), QSize(820, 560)) << "a frame below the minimum is not restored";
+    EXPECT_EQ(window().geometry().center(), screen().center());
+    QFile settingsFile(settingsDir.filePath("settings.json"));
+    if (settingsFile.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(settingsFile.readAll().contains("OrvaneMonitor")) << "a frame is no setting";
+    }
+}
+
+TEST_F(MonitorWindowTest, AFrameFileThatIsNotJsonOpensTheStandardFrame)
+{
+    QDir().mkpath(stateDir.filePath("Orvane"));
+    QFile file(stateDir.filePath("Orvane/window-frames.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"OrvaneMonitor\": \"not base64 ***\"");
+    file.close();
+    controller->show(std::nullopt);
+    EXPECT_EQ(window().size(), QSize(820, 560));
+    window().close();
+    EXPECT_TRUE(WindowFrames(stateDir.filePath("Orvane/window-frames.json").toStdString()).load("OrvaneMonitor"))
+        << "the next save replaces the broken file";
+}
+
+TEST_F(MonitorWindowTest, TheSessionSeamOpensAndReportsTheWindow)
+{
+    int settingsShown = 0;
+    SessionWindows seam(*controller, [&] { ++settingsShown; });
+    EXPECT_EQ(seam.monitorState(), MonitorState::none);
+    seam.showMonitor(Module::sensors);
+    EXPECT_EQ(controller->nav().sel(), MonSection::of(Module::sensors));
+    EXPECT_EQ(seam.monitorState(), MonitorState::visible);
+    auto* closeKey = window().findChild<QShortcut*>();
+    ASSERT_NE(closeKey, nullptr);
+    EXPECT_TRUE(closeKey->keys().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+    emit closeKey->activated();
+    EXPECT_EQ(seam.monitorState(), MonitorState::hidden) << "Ctrl+W hides the window";
+    seam.showMonitor(std::nullopt);
+    EXPECT_EQ(controller->nav().sel(), MonSection::of(Module::sensors));
+    seam.showSettings();
+    EXPECT_EQ(settingsShown, 1) << "the settings window is the other side of the seam";
+}
+
+TEST_F(MonitorWindowTest, PagesUpdateInPlaceOnEachPublish)
+{
+    controller->show(std::nullopt);
+    MonitorPage* page = view().page();
+    ASSERT_TRUE(test::waitUntil([&] { return model->snap().cpu.loadAvg != std::vector<double>{0, 0, 0}; }));
+    EXPECT_EQ(view().page(), page) << "a publish does not rebuild the page";
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(MonitorViewTest, OnlyALiveViewFollowsPublishesAndItCatchesUpWhenShownAgain)
+{
+    test::TextChoicesScope english(test::english());
+    test::PageBench bench;
+    MonitorNav nav;
+    MonitorView view(nav, bench.context());
+    const auto total = [&] {
+        for (const KV* row : view.page()->findChildren<KV*>())
+            if (row->key() == "Total")
+                return row->value();
+        return QString();
+    };
+    view.setLive(true);
+    bench.feed.snapshot.cpu.total = 0.25;
+    bench.feed.publish();
+    EXPECT_EQ(total(), "25 %");
+
+    view.setLive(false);
+    bench.feed.snapshot.cpu.total = 0.5;
+    bench.feed.publish();
+    bench.settings->setTempF(true);
+    EXPECT_EQ(total(), "25 %") << "a hidden window does nothing on a publish";
+
+    view.setLive(true);
+    EXPECT_EQ(total(), "50 %") << "shown again, it shows the latest reading at once";
+}
+
+} // namespace
+} // namespace orvane
