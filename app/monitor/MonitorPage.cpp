@@ -4,6 +4,7 @@
 #include "app/monitor/pages/CPUDetail.h"
 #include "app/monitor/pages/HeaderOnlyPage.h"
 #include "app/monitor/pages/MemoryDetail.h"
+#include "app/monitor/pages/NetworkDetail.h"
 #include "app/monitor/pages/SensorsDetail.h"
 
 #include <QVBoxLayout>
@@ -27,8 +28,8 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
     case Module::memory: return std::make_unique<MemoryDetail>(context);
     case Module::battery: return std::make_unique<BatteryDetail>(context);
     case Module::sensors: return std::make_unique<SensorsDetail>(context);
-    case Module::disk:
-    case Module::network: break;
+    case Module::network: return std::make_unique<NetworkDetail>(context);
+    case Module::disk: break;
     }
     return std::make_unique<HeaderOnlyPage>(shown.module, context);
 }

@@ -15,6 +15,8 @@ public:
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    // Where the "…" goes; at the end unless set (paths keep both ends: Qt::ElideMiddle).
+    void setElideMode(Qt::TextElideMode mode);
     // The text as drawn at the current width.
     QString shownText() const;
 
@@ -26,6 +28,7 @@ protected:
 
 private:
     QString text_;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 } // namespace orvane
