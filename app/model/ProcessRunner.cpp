@@ -76,6 +76,17 @@ SpawnProcessRunner::SpawnProcessRunner(std::chrono::milliseconds timeLimit, size
 
 std::optional<std::string> SpawnProcessRunner::run(const std::string& program, const std::vector<std::string>& arguments)
 {
+    return launch(program, arguments, ExitStatus::mustBeZero);
+}
+
+std::optional<std::string> SpawnProcessRunner::runAnyExit(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return launch(program, arguments, ExitStatus::any);
+}
+
+std::optional<std::string> SpawnProcessRunner::launch(const std::string& program, const std::vector<std::string>& arguments,
+                                                      ExitStatus accepted)
+{
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -98,7 +109,8 @@ std::optional<std::string> SpawnProcessRunner::run(const std::string& program, c
         ::kill(pid, SIGKILL);
         reap(pid);
     }
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    const bool failed = status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0;
+    if (!status || !WIFEXITED(*status) || (failed && accepted == ExitStatus::mustBeZero)) {
         diag::warnOnce(diag::Area::sampling, "run " + program,
                        program + (status ? " failed" : " ran over its time or output limit and was stopped"));
         return std::nullopt;

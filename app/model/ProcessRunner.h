@@ -18,6 +18,13 @@ public:
     // Reads the pipe to its end, then waits for the exit. Gives the output of a run that
     // exited with status 0; none when the launch failed or the program failed.
     virtual std::optional<std::string> run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+    // Like run, but the output of a program that exited with a failure status counts too; one
+    // that could not be launched, was killed at a limit or ended by a signal still gives none.
+    virtual std::optional<std::string> runAnyExit(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        return run(program, arguments);
+    }
 };
 
 class SpawnProcessRunner final : public ProcessRunner {
@@ -28,8 +35,12 @@ public:
                                 size_t outputLimit = 16 * 1024 * 1024);
 
     std::optional<std::string> run(const std::string& program, const std::vector<std::string>& arguments) override;
+    std::optional<std::string> runAnyExit(const std::string& program, const std::vector<std::string>& arguments) override;
 
 private:
+    enum class ExitStatus { mustBeZero, any };
+    std::optional<std::string> launch(const std::string& program, const std::vector<std::string>& arguments, ExitStatus accepted);
+
     std::chrono::milliseconds timeLimit_;
     size_t outputLimit_;
 };

@@ -1,5 +1,7 @@
 #include "app/model/TrafficSampler.h"
 
+#include "app/model/HelperPath.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,16 +86,6 @@ bool AppTrafficSampler::byRate(const AppTraffic& a, const AppTraffic& b)
     return static_cast<long double>(a.totalIn) + a.totalOut > static_cast<long double>(b.totalIn) + b.totalOut;
 }
 
-std::filesystem::path AppTrafficSampler::installedTool()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const auto beside = executable.parent_path() / "orvane-nettop";
-    if (std::filesystem::exists(beside, error))
-        return beside;
-    return executable.parent_path().parent_path() / "libexec/orvane/orvane-nettop";
-}
+std::filesystem::path AppTrafficSampler::installedTool() { return installedHelper("orvane-nettop"); }
 
 } // namespace orvane

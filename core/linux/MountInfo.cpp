@@ -181,7 +181,7 @@ std::optional<std::vector<MountedVolume>> MountInfo::volumes() const
     for (const auto& entry : selectVolumeMounts(parseMountInfo(*text), hidden)) {
         MountedVolume volume{entry.mountPoint, std::nullopt};
         if (!entry.source.empty() && entry.source.front() == '/') {
-            const auto found = labels.find(resolveInRoot(entry.source));
+            const auto found = labels.find(resolveInRoot(root_, entry.source));
             if (found != labels.end())
                 volume.label = found->second;
         }
@@ -199,18 +199,18 @@ std::map<std::string, std::string> MountInfo::labelsByDevice() const
         return labels;
     for (const auto& link : links) {
         const std::string name = link.path().filename().string();
-        labels.emplace(resolveInRoot("/dev/disk/by-label/" + name), decodeUdevLabel(name));
+        labels.emplace(resolveInRoot(root_, "/dev/disk/by-label/" + name), decodeUdevLabel(name));
     }
     return labels;
 }
 
-std::string MountInfo::resolveInRoot(const std::string& abs) const
+std::string resolveInRoot(const SysRoot& root, const std::string& abs)
 {
     std::filesystem::path current = std::filesystem::path(abs).lexically_normal();
     // Bounded, so a link loop cannot hang the sampler.
     for (int hop = 0; hop < 40; ++hop) {
         std::error_code error;
-        const auto inRoot = root_.at(current.string());
+        const auto inRoot = root.at(current.string());
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(inRoot, error)))
             break;
         const auto target = std::filesystem::read_symlink(inRoot, error);

@@ -35,6 +35,10 @@ std::string unescapeMountPath(std::string_view text);
 // Undoes udev's "\xNN" escapes in /dev/disk/by-label names.
 std::string decodeUdevLabel(std::string_view name);
 
+// `abs` with symbolic links inside the root followed as far as they exist, then normalised
+// ("/dev/mapper/root" → "/dev/dm-0").
+std::string resolveInRoot(const SysRoot& root, const std::string& abs);
+
 // Lines that do not have the mountinfo shape are skipped.
 std::vector<MountEntry> parseMountInfo(std::string_view text);
 
@@ -57,9 +61,6 @@ public:
 private:
     // Filesystem labels keyed by the resolved device path they point at.
     std::map<std::string, std::string> labelsByDevice() const;
-    // Follows symbolic links inside the root as far as they exist, then normalises.
-    std::string resolveInRoot(const std::string& abs) const;
-
     SysRoot root_;
 };
 

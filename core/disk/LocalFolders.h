@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/disk/BigFolders.h"
+#include "core/linux/FolderWalk.h"
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// Where applications keep a user's data on Linux, standing in for the single library folder
+// of the big-folder finder: the cache, data and config base folders (XDG variables when set),
+// Flatpak's per-app folders and Snap's; those that exist, each once.
+std::vector<std::string> appDataFolders();
+
+// The same places below an explicit home folder and base folders, for tests.
+std::vector<std::string> appDataFolders(const std::filesystem::path& home, const std::filesystem::path& cacheHome,
+                                        const std::filesystem::path& dataHome, const std::filesystem::path& configHome);
+
+// The finder's folders on this machine's filesystem; measurements stop once `stop` is set.
+class LocalFolders final : public FolderSource {
+public:
+    explicit LocalFolders(const std::atomic<bool>& stop);
+
+    std::vector<std::string> entries(const std::string& folder) override;
+    std::optional<int64_t> sizeBelow(const std::string& folder) override;
+
+private:
+    sys::FolderWalk walk_;
+};
+
+} // namespace orvane

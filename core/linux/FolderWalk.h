@@ -1,0 +1,30 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace orvane::sys {
+
+// Adds up the space allocated to everything below one folder, the way `du -sx` counts it:
+// st_blocks × 512 of every item (folders and symbolic links included, links never followed),
+// a file with several names once per measured folder, nothing on another mount. Folders
+// that cannot be opened or listed are skipped.
+class FolderWalk {
+public:
+    // `stop` is checked between items, so another thread can end a walk at once.
+    explicit FolderWalk(const std::atomic<bool>& stop);
+
+    // The bytes below `folder`, not counting the folder itself; 0 when it is not a folder or
+    // cannot be opened (a symbolic link is not followed). Nothing once the walk was stopped.
+    std::optional<int64_t> bytesBelow(const std::filesystem::path& folder);
+
+private:
+    struct Walk;
+    const std::atomic<bool>& stop_;
+    std::vector<char> entries_; // one large listing buffer, shared by every level of a walk
+};
+
+} // namespace orvane::sys

@@ -1,0 +1,192 @@
+// The SMART helper against a stand-in udisks2 that this test serves on a private bus, given
+// to the helper as its system bus; the helper's root is a small sysfs tree with one disk.
+#include "app/model/DiskJobs.h"
+#include "app/model/SMARTStatus.h"
+
+#include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TempTree.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/sysmacros.h>
+
+using InterfaceMap = QMap<QString, QVariantMap>;
+using ObjectMap = QMap<QDBusObjectPath, InterfaceMap>;
+Q_DECLARE_METATYPE(InterfaceMap)
+Q_DECLARE_METATYPE(ObjectMap)
+
+namespace orvane {
+namespace {
+
+using test::waitUntil;
+
+const QString udisksName = QStringLiteral("org.freedesktop.UDisks2");
+const QString drivePath = QStringLiteral("/org/freedesktop/UDisks2/drives/Disk_1");
+
+// Answers GetManagedObjects with `objects`, or keeps the call unanswered when `silent`.
+class FakeUdisks final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != "org.freedesktop.DBus.ObjectManager" || message.member() != "GetManagedObjects")
+            return false;
+        if (silent)
+            unanswered.push_back(message);
+        else
+            connection.send(message.createReply(QVariant::fromValue(objects)));
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    ObjectMap objects;
+    bool silent = false;
+    std::vector<QDBusMessage> unanswered;
+};
+
+QVariantMap ataProperties(bool supported, bool failing, qulonglong updated)
+{
+    return {{"SmartSupported", supported}, {"SmartEnabled", supported}, {"SmartFailing", failing}, {"SmartUpdated", updated}};
+}
+
+// The whole-disk block of the tree's disk (and one of another disk) pointing at the drive.
+ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
+{
+    const auto block = [](unsigned major, unsigned minor, const QString& drive) {
+        return InterfaceMap{{"org.freedesktop.UDisks2.Block",
+                             {{"DeviceNumber", qulonglong(makedev(major, minor))}, {"Drive", QVariant::fromValue(QDBusObjectPath(drive))}}}};
+    };
+    return {{QDBusObjectPath("/org/freedesktop/UDisks2/block_devices/vda"), block(254, 0, drivePath)},
+            {QDBusObjectPath("/org/freedesktop/UDisks2/block_devices/sr0"), block(11, 0, "/")},
+            {QDBusObjectPath(drivePath), driveInterfaces}};
+}
+
+class DiskUtilHelperTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qDBusRegisterMetaType<InterfaceMap>();
+        qDBusRegisterMetaType<ObjectMap>();
+    }
+
+    void SetUp() override
+    {
+        if (!test::PrivateSessionBus::available())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        address = bus.start();
+        ASSERT_FALSE(address.isEmpty());
+        server = bus.connect("orvane-test-udisks");
+        ASSERT_TRUE(server->isConnected());
+        const std::string disk = "/sys/devices/pci0000:00/0000:00:04.0/virtio1/block/vda";
+        tree.write(disk + "/dev", "254:0\n");
+        tree.link("/sys/class/block/vda", "../../.." + disk);
+        tree.write("/proc/self/mountinfo", "27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n");
+    }
+
+    void serve(const InterfaceMap& driveInterfaces)
+    {
+        fake.objects = udisksObjects(driveInterfaces);
+        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
+        ASSERT_TRUE(server->registerService(udisksName));
+    }
+
+    QProcessEnvironment helperEnvironment() const
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ORVANE_SYSROOT", QString::fromStdString(tree.root().base.string()));
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
+        return environment;
+    }
+
+    // What the helper prints, with the event loop turning so the stand-in can answer.
+    QString runHelper()
+    {
+        QProcess helper;
+        helper.setProcessEnvironment(helperEnvironment());
+        helper.start(ORVANE_DISKUTIL_PATH, {"info", "/"});
+        EXPECT_TRUE(waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 10000));
+        return QString::fromUtf8(helper.readAllStandardOutput());
+    }
+
+    test::PrivateSessionBus bus;
+    QString address;
+    std::unique_ptr<QDBusConnection> server;
+    FakeUdisks fake; // outlives the connection it is served on
+    test::TempTree tree;
+};
+
+TEST_F(DiskUtilHelperTest, PrintsTheStateUdisksReportsForTheRootDisk)
+{
+    struct Case {
+        const char* name;
+        InterfaceMap drive;
+        QString printed;
+    };
+    const QVariantMap driveOnly{{"Model", "QEMU HARDDISK"}};
+    const QStringList noWarnings;
+    const Case cases[] = {
+        {"healthy", {{"org.freedesktop.UDisks2.Drive", driveOnly}, {"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}},
+         "SMART Status: Verified\n"},
+        {"failing", {{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, true, 1700000000)}}, "SMART Status: Failing\n"},
+        {"unsupported", {{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(false, false, 0)}}, "SMART Status: Not Supported\n"},
+        {"never read", {{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 0)}}, ""},
+        {"no Drive.Ata", {{"org.freedesktop.UDisks2.Drive", driveOnly}}, ""},
+        {"nvme", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", noWarnings}, {"SmartUpdated", qulonglong(1700000000)}}}},
+         "SMART Status: Verified\n"},
+        {"nvme warning", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", QStringList{"spare"}}, {"SmartUpdated", qulonglong(1)}}}},
+         "SMART Status: Failing\n"},
+    };
+    ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
+    ASSERT_TRUE(server->registerService(udisksName));
+    for (const auto& c : cases) {
+        fake.objects = udisksObjects(c.drive);
+        EXPECT_EQ(runHelper(), c.printed) << c.name;
+    }
+}
+
+TEST_F(DiskUtilHelperTest, PrintsNothingWithoutTheServiceOrTheBus)
+{
+    EXPECT_EQ(runHelper(), "");
+    address = "unix:path=" + QString::fromStdString(tree.root().at("/no-bus").string());
+    EXPECT_EQ(runHelper(), "");
+}
+
+TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
+{
+    fake.silent = true;
+    serve({{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(runHelper(), "");
+    EXPECT_EQ(fake.unanswered.size(), 1u);
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
+{
+    serve({{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}});
+    qputenv("ORVANE_SYSROOT", tree.root().base.c_str());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+    SMARTRead read([] {
+        SpawnProcessRunner runner(smartReadTimeLimit);
+        return readSMARTStatus(runner, ORVANE_DISKUTIL_PATH);
+    });
+    QString status;
+    QObject::connect(&read, &SMARTRead::statusRead, [&](const QString& read) { status = read; });
+    read.start();
+    EXPECT_TRUE(waitUntil([&] { return !status.isEmpty(); }));
+    qunsetenv("ORVANE_SYSROOT");
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    EXPECT_EQ(status, "Verified");
+}
+
+} // namespace
+} // namespace orvane

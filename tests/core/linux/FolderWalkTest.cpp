@@ -1,0 +1,161 @@
+// The folder walk on trees built by the test, held against du -sx of the same tree.
+#include "core/linux/FolderWalk.h"
+
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace orvane::sys {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const fs::path& path, size_t bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+}
+
+int64_t ownBlocks(const fs::path& path)
+{
+    struct stat status{};
+    ::lstat(path.c_str(), &status);
+    return static_cast<int64_t>(status.st_blocks) * 512;
+}
+
+// What du -sx reports for everything below the folder: its total less the folder's own blocks.
+std::optional<int64_t> duBelow(const fs::path& folder)
+{
+    FILE* du = ::popen(("du -sxB1 '" + folder.string() + "' 2>/dev/null").c_str(), "r");
+    if (!du)
+        return std::nullopt;
+    long long total = -1;
+    const int read = std::fscanf(du, "%lld", &total);
+    ::pclose(du);
+    if (read != 1)
+        return std::nullopt;
+    return total - ownBlocks(folder);
+}
+
+std::optional<int64_t> walk(const fs::path& folder)
+{
+    const std::atomic<bool> stop{false};
+    return FolderWalk(stop).bytesBelow(folder);
+}
+
+class FolderWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        top = tree.root().base / "top";
+        outside = tree.root().base / "outside";
+        writeBytes(top / "a/file", 300'000);
+        fs::create_hard_link(top / "a/file", top / "a/same-file");  // two names in one folder
+        writeBytes(top / "b/shared", 200'000);
+        fs::create_directories(top / "c/deep");
+        fs::create_hard_link(top / "b/shared", top / "c/deep/shared"); // and across two folders
+        writeBytes(top / ".hidden/cache.bin", 50'000);
+        fs::create_directories(top / "empty");
+        fs::create_directory_symlink("../loop-b", top / "loop-a"); // a symbolic link loop
+        fs::create_directory_symlink("../loop-a", top / "loop-b");
+        fs::create_directory_symlink("..", top / "a/up");
+        writeBytes(outside / "big", 5'000'000);
+        fs::create_symlink(outside / "big", top / "big-link"); // counted as the link, not the file
+        fs::create_directory_symlink(outside, top / "outside-link");
+    }
+
+    test::TempTree tree;
+    fs::path top, outside;
+};
+
+TEST_F(FolderWalkTest, CountsWhatDuCountsBelowTheFolder)
+{
+    const auto expected = duBelow(top);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(walk(top), *expected);
+    EXPECT_LT(*walk(top), 5'000'000); // the big file outside is never reached
+}
+
+TEST_F(FolderWalkTest, AFileWithSeveralNamesCountsOncePerMeasuredFolder)
+{
+    const int64_t shared = ownBlocks(top / "b/shared");
+    EXPECT_EQ(walk(top / "b"), shared);
+    EXPECT_EQ(walk(top / "c"), ownBlocks(top / "c/deep") + shared);
+    EXPECT_EQ(walk(top / "a"), ownBlocks(top / "a/file") + ownBlocks(top / "a/up"));
+}
+
+TEST_F(FolderWalkTest, WhatIsNoFolderMeasuresNothing)
+{
+    for (const fs::path& path : {top / "a/file", top / "loop-a", top / "big-link", top / "outside-link", top / "missing", top / "empty"})
+        EXPECT_EQ(walk(path), 0) << path;
+}
+
+TEST_F(FolderWalkTest, AnUnreadableFolderIsSkipped)
+{
+    // Root reads every folder; a file standing where a folder is expected shows the same
+    // skip on any machine, and a locked folder shows it when not root.
+    writeBytes(top / "locked/inside", 400'000);
+    const int64_t before = *walk(top);
+    ::chmod((top / "locked").c_str(), 0);
+    const int64_t after = *walk(top);
+    ::chmod((top / "locked").c_str(), 0755);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(after, before - ownBlocks(top / "locked/inside"));
+    }
+    EXPECT_EQ(walk(top / "locked/inside"), 0);
+}
+
+TEST_F(FolderWalkTest, AStoppedWalkGivesNothing)
+{
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(FolderWalk(stop).bytesBelow(top), std::nullopt);
+}
+
+// In a child with a mount namespace of its own, a tmpfs mounted inside the tree: the walk
+// leaves it out as du -x does. The child writes "walk du inside" to the pipe.
+TEST_F(FolderWalkTest, NeverEntersAnotherMount)
+{
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(results[0]);
+        fs::create_directories(top / "mnt");
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", (top / "mnt").c_str(), "tmpfs", 0, "size=16m") != 0)
+            ::_exit(77);
+        writeBytes(top / "mnt/on-tmpfs", 3'000'000);
+        const std::string line = std::to_string(walk(top).value_or(-1)) + " " + std::to_string(duBelow(top).value_or(-2))
+                                 + " " + std::to_string(walk(top / "mnt").value_or(-1)) + "\n";
+        const bool written = ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(results[1]);
+    char buffer[128] = {};
+    const ssize_t length = ::read(results[0], buffer, sizeof buffer - 1);
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace of our own here (needs root)";
+    ASSERT_GT(length, 0);
+    long long walked = 0, du = 0, inside = 0;
+    ASSERT_EQ(std::sscanf(buffer, "%lld %lld %lld", &walked, &du, &inside), 3);
+    EXPECT_EQ(walked, du);
+    EXPECT_LT(walked, 3'000'000);
+    EXPECT_GE(inside, 3'000'000); // measured from its own root, the tmpfs is walked
+}
+
+} // namespace
+} // namespace orvane::sys
