@@ -2,6 +2,7 @@
 
 #include "app/monitor/pages/BatteryDetail.h"
 #include "app/monitor/pages/CPUDetail.h"
+#include "app/monitor/pages/DiskDetail.h"
 #include "app/monitor/pages/HeaderOnlyPage.h"
 #include "app/monitor/pages/MemoryDetail.h"
 #include "app/monitor/pages/NetworkDetail.h"
@@ -29,7 +30,7 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
     case Module::battery: return std::make_unique<BatteryDetail>(context);
     case Module::sensors: return std::make_unique<SensorsDetail>(context);
     case Module::network: return std::make_unique<NetworkDetail>(context);
-    case Module::disk: break;
+    case Module::disk: return std::make_unique<DiskDetail>(context);
     }
     return std::make_unique<HeaderOnlyPage>(shown.module, context);
 }

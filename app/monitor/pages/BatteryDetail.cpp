@@ -4,6 +4,7 @@
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorTexts.h"
+#include "app/monitor/blocks/BarValue.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/Header.h"
 #include "app/text/Formatters.h"
@@ -23,8 +24,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int barSteps = 1000;
-
 QFont chargeFont()
 {
     QFont font = titleFont();
@@ -42,13 +41,6 @@ void setRow(KV& row, bool shown, const QString& key, const QString& value)
 }
 
 } // namespace
-
-int chargeBarValue(double fraction)
-{
-    if (!std::isfinite(fraction))
-        return 0;
-    return int(std::lround(std::clamp(fraction, 0.0, 1.0) * barSteps));
-}
 
 BatteryDetail::BatteryDetail(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
 {
@@ -99,7 +91,7 @@ void BatteryDetail::refresh()
     powerSaving_->setText(loc(QStringLiteral("a.openBattery")));
 
     const QString charge = percent(battery.percent);
-    bar_->setValue(chargeBarValue(battery.percent));
+    bar_->setValue(barValue(battery.percent));
     bar_->setAccessibleName(loc(QStringLiteral("percent")) + QStringLiteral(" ") + charge);
     charge_->setText(charge);
 

@@ -1,5 +1,7 @@
 // The network page, headless, from fixed readings.
+#include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorTexts.h"
+#include "app/monitor/MonitorView.h"
 #include "app/monitor/blocks/KVList.h"
 #include "app/monitor/blocks/Spark.h"
 #include "app/monitor/pages/NetworkDetail.h"
@@ -201,6 +203,24 @@ TEST_F(NetworkPageTest, TrafficByApplication)
     bench.feed.traffic.resize(2);
     republish();
     EXPECT_EQ(appRows().size(), 2) << "rows beyond the list are hidden again";
+}
+
+TEST_F(NetworkPageTest, TheViewTellsEachNewPageWhetherItIsSeen)
+{
+    MonitorNav nav;
+    nav.setSel(MonSection::of(Module::network));
+    MonitorView view(nav, bench.context());
+    view.resize(820, 560);
+    view.show();
+    auto waiting = [&view] { return view.page()->findChild<BusySpinner*>("waiting"); };
+    EXPECT_FALSE(waiting()->turning()) << "a window not yet live does no work of its own";
+    view.setLive(true);
+    EXPECT_TRUE(waiting()->turning());
+    nav.setSel(MonSection::of(Module::cpu));
+    nav.setSel(MonSection::of(Module::network));
+    EXPECT_TRUE(waiting()->turning()) << "a page made while live starts live";
+    view.setLive(false);
+    EXPECT_FALSE(waiting()->turning());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The processor, memory, battery and sensors pages, headless, from fixed readings.
 #include "app/monitor/MonitorPage.h"
+#include "app/monitor/blocks/BarValue.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/CoreBars.h"
 #include "app/monitor/blocks/KVList.h"
@@ -156,7 +157,7 @@ TEST_F(PagesTest, BatteryPageCases)
     EXPECT_EQ(shown<QPushButton>("a.openBattery")->text(), "Power saving…");
     shown<QPushButton>("a.openBattery")->click();
     EXPECT_EQ(bench.desktop.calls, QStringList{"url x-apple.systempreferences:com.apple.preference.battery"});
-    EXPECT_EQ(chargeBarValue(-0.2), 0);
+    EXPECT_EQ(barValue(-0.2), 0);
 }
 
 TEST_F(PagesTest, NoBatteryShowsOneCardAndNoButton)
@@ -232,12 +233,9 @@ TEST_F(PagesTest, SensorsPageInRussian)
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});
 }
 
-TEST_F(PagesTest, PagesNotYetDetailedShowTheirHeaderAndHistoryItsTitle)
+TEST_F(PagesTest, HistoryShowsItsTitle)
 {
     test::TextChoicesScope english(test::english());
-    open(MonSection::of(Module::disk));
-    EXPECT_EQ(page->findChild<TitleRow*>()->title(), "Disk");
-    EXPECT_TRUE(cardTitles().isEmpty());
     open(MonSection::history());
     EXPECT_EQ(page->findChild<TitleRow*>()->title(), "History");
 }
