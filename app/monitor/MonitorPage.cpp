@@ -19,20 +19,20 @@ MonitorPage::MonitorPage(const PageContext& context, QWidget* parent) : QWidget(
     column_->setSpacing(16);
 }
 
-std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context)
+std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context, QWidget* parent)
 {
     const MonSection shown = section.value_or(MonSection::of(Module::cpu));
     if (shown.isHistory())
-        return std::make_unique<HistoryTitlePage>(context);
+        return std::make_unique<HistoryTitlePage>(context, parent);
     switch (shown.module) {
-    case Module::cpu: return std::make_unique<CPUDetail>(context);
-    case Module::memory: return std::make_unique<MemoryDetail>(context);
-    case Module::battery: return std::make_unique<BatteryDetail>(context);
-    case Module::sensors: return std::make_unique<SensorsDetail>(context);
-    case Module::network: return std::make_unique<NetworkDetail>(context);
-    case Module::disk: return std::make_unique<DiskDetail>(context);
+    case Module::cpu: return std::make_unique<CPUDetail>(context, parent);
+    case Module::memory: return std::make_unique<MemoryDetail>(context, parent);
+    case Module::battery: return std::make_unique<BatteryDetail>(context, parent);
+    case Module::sensors: return std::make_unique<SensorsDetail>(context, parent);
+    case Module::network: return std::make_unique<NetworkDetail>(context, parent);
+    case Module::disk: return std::make_unique<DiskDetail>(context, DiskPageJobs{}, parent);
     }
-    return std::make_unique<HeaderOnlyPage>(shown.module, context);
+    return std::make_unique<HeaderOnlyPage>(shown.module, context, parent);
 }
 
 } // namespace orvane
