@@ -32,6 +32,15 @@ QString monthTrafficText(const MonthTraffic& counts)
     return QStringLiteral("↓ ") + bytesText(counts[0]) + QStringLiteral("  ↑ ") + bytesText(counts[1]);
 }
 
+// Byte rates below 1 KB/s are written in whole bytes, so the middle mark of a quiet chart
+// (0.5 B/s) would read 1 B/s like the top one; it keeps its grid line without a label.
+QString rateMark(double rate, bool bits)
+{
+    if (!bits && rate > 0 && rate < 1)
+        return {};
+    return rateText(false, rate);
+}
+
 } // namespace
 
 // The applications using the network, busiest first; rows are kept and reused so that a tick
@@ -109,7 +118,7 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     speedCard_ = new Card({}, this);
     speedCard_->setObjectName(QStringLiteral("speed"));
     spark_ = new Spark({}, std::nullopt, palette().color(QPalette::Highlight), speedCard_);
-    spark_->setLabeller([](double rate) { return rateText(false, rate); });
+    spark_->setLabeller([this](double rate) { return rateMark(rate, this->context().settings.bits()); });
     down_ = new KV({}, {}, speedCard_);
     up_ = new KV({}, {}, speedCard_);
     for (QWidget* row : std::initializer_list<QWidget*>{spark_, down_, up_})
@@ -117,7 +126,19 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
 
     connectionCard_ = new Card({}, this);
     connectionCard_->setObjectName(QStringLiteral("connection"));
-    connection_ = new KV({}, {}, connectionCard_);
+    // The connection names a Wi-Fi network, whose name may be long: it gives way in its middle
+    // and keeps the kind and the closing mark.
+    auto* connection = new QWidget(connectionCard_);
+    connectionKey_ = plainLabel(bodyFont(), connection);
+    setSecondary(*connectionKey_);
+    connection_ = new ElidedLabel(bodyFont(), connection);
+    connection_->setObjectName(QStringLiteral("connection"));
+    connection_->setElideMode(Qt::ElideMiddle);
+    connection_->setAlignment(Qt::AlignRight);
+    auto* connectionLayout = new QHBoxLayout(connection);
+    connectionLayout->setContentsMargins(0, 0, 0, 0);
+    connectionLayout->addWidget(connectionKey_);
+    connectionLayout->addWidget(connection_, 1);
     localIP_ = new KV({}, {}, connectionCard_);
     auto* external = new QWidget(connectionCard_);
     external->setObjectName(QStringLiteral("externalRow"));
@@ -136,7 +157,7 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     externalLayout->addWidget(externalIP_);
     externalLayout->addWidget(showExternal_);
     ping_ = new KV({}, {}, connectionCard_);
-    for (QWidget* row : std::initializer_list<QWidget*>{connection_, localIP_, external, ping_})
+    for (QWidget* row : std::initializer_list<QWidget*>{connection, localIP_, external, ping_})
         connectionCard_->add(row);
 
     appsCard_ = new Card({}, this);
@@ -196,9 +217,9 @@ void NetworkDetail::refreshConnection()
     const MonitorFeed& feed = context().feed;
     const NetworkReading& network = feed.snap().network;
     connectionCard_->setTitle(loc(QStringLiteral("interface")));
-    connection_->setKey(loc(QStringLiteral("interface")));
+    connectionKey_->setText(loc(QStringLiteral("interface")));
     const QString label = network.online() ? feed.connectionLabel() : QString();
-    connection_->setValue(connectionText(network.interface, label, feed.wifiSSID()));
+    connection_->setText(connectionText(network.interface, label, feed.wifiSSID()));
     localIP_->setKey(loc(QStringLiteral("localIP")));
     localIP_->setValue(oneLine(network.localIP));
 

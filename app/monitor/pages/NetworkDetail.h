@@ -17,6 +17,7 @@ namespace orvane {
 class AppTrafficList;
 class BusySpinner;
 class Card;
+class ElidedLabel;
 class Header;
 class KV;
 class Spark;
@@ -49,7 +50,8 @@ private:
     KV* down_;
     KV* up_;
     Card* connectionCard_;
-    KV* connection_;
+    QLabel* connectionKey_;
+    ElidedLabel* connection_;
     KV* localIP_;
     QLabel* externalKey_;
     QLabel* externalIP_;

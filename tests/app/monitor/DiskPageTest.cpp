@@ -3,6 +3,7 @@
 #include "app/monitor/pages/DiskRows.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/BusySpinner.h"
+#include "app/widgets/ElidedLabel.h"
 #include "PageTest.h"
 #include "support/EventLoop.h"
 
@@ -222,6 +223,37 @@ TEST_F(DiskPageTest, LeavingThePageStopsItsScanAndTheNextPageStartsOver)
     disk().startScan();
     finishScan({});
     EXPECT_EQ(shown<QLabel>("bigFolders.none")->text(), "В данных приложений нет папок больше 5 ГБ");
+}
+
+TEST_F(DiskPageTest, ALongPathGivesWayInItsMiddleAtTheSmallestWidthInRussian)
+{
+    test::TextChoicesScope russian(test::russian());
+    openDisk();
+    page->resize(490, 700); // the page's share of the smallest window
+    page->show();
+    page->setLive(true);
+    const std::string path = "/home/someone/.var/app/org.example.SomeApplication/cache/a folder whose name is "
+                             "long and not UTF-8 \xE9/tail";
+    disk().startScan();
+    finishScan({{.path = path, .size = 12'345'678'901}});
+    disk().startScan(); // the rows stay while the next scan runs
+    ASSERT_TRUE(waitUntil([this] { return disk().smart().has_value(); }));
+    test::settle();
+    const QString folder = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (!folder.isEmpty())
+        page->grab().save(folder + QStringLiteral("/disk-scanning-ru-490.png"));
+
+    auto* line = page->findChild<QWidget*>("folder0");
+    auto* shownPath = line->findChild<ElidedLabel*>();
+    const QString drawn = shownPath->shownText();
+    EXPECT_TRUE(drawn.startsWith("/home/") && drawn.endsWith("/tail") && drawn.contains(u'…')) << drawn.toStdString();
+    auto* reveal = line->findChild<QToolButton*>("reveal");
+    EXPECT_LE(reveal->mapTo(page.get(), QPoint(reveal->width(), 0)).x(), page->width()) << "the button stays inside";
+    EXPECT_NE(shown<BusySpinner>("scanning"), nullptr);
+    EXPECT_TRUE(shown<BusySpinner>("scanning")->turning());
+    EXPECT_EQ(row("Состояние SMART"), "Verified");
+    scan.state->release = true;
+    ASSERT_TRUE(waitUntil([this] { return !disk().scanning(); }));
 }
 
 } // namespace

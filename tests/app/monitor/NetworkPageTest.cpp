@@ -41,6 +41,7 @@ protected:
                             + line->findChild<QLabel*>(QStringLiteral("rates"))->text();
         }
     }
+    QString connection() const { return page->findChild<ElidedLabel*>("connection")->text(); }
     QStringList monthRowsShown() const { return page->findChild<KVList*>()->shownRows(); }
 };
 
@@ -113,7 +114,7 @@ TEST_F(NetworkPageTest, OnlineThroughWifiInEnglish)
     EXPECT_EQ(page->findChild<Spark*>()->top(), 1024) << "a rate chart scales to its largest value";
     EXPECT_EQ(row("Download"), "1.5 MB/s");
     EXPECT_EQ(row("Upload"), "200 B/s");
-    EXPECT_EQ(row("Interface"), "Wi-Fi «Home»");
+    EXPECT_EQ(connection(), "Wi-Fi «Home»");
     EXPECT_EQ(row("Local IP"), "192.168.1.20");
     EXPECT_EQ(row("Ping to 1.1.1.1"), "13 ms");
     EXPECT_EQ(monthRowsShown(), QStringList{"2026-06|↓ 3 GB  ↑ 40 MB"});
@@ -158,7 +159,7 @@ TEST_F(NetworkPageTest, OfflineInRussian)
     openNetwork();
     EXPECT_EQ(cardTitles(), (QStringList{"Последняя минута", "Интерфейс", "Трафик по приложениям (последние секунды)",
                                          "Трафик по месяцам"}));
-    EXPECT_EQ(row("Интерфейс"), "нет сети");
+    EXPECT_EQ(connection(), "нет сети");
     EXPECT_EQ(row("Локальный IP"), "") << "the local address row stays offline";
     EXPECT_EQ(row("Пинг до 1.1.1.1"), "—");
     EXPECT_EQ(row("Загрузка"), "0 Б/с");
