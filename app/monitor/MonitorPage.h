@@ -45,7 +45,7 @@ public:
 
     virtual void refresh() = 0;
     // Whether anyone sees the page: the window is shown and not minimised. What a page does of
-    // its own accord (a turning progress mark, asking the disk for its health) waits for it.
+    // its own accord (asking the disk for its health) waits for it.
     virtual void setLive(bool /*live*/) {}
 
 protected:

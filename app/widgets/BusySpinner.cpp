@@ -7,49 +7,22 @@ namespace orvane {
 namespace {
 
 constexpr int side = 16;
-constexpr int stepMs = 100;
-constexpr int steps = 12;
+constexpr int steps = 8;
 constexpr qreal penWidth = 2;
 
 } // namespace
 
-BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent)
-{
-    setFixedSize(side, side);
-    timer_.setInterval(stepMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % steps;
-        update();
-    });
-}
+BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent) { setFixedSize(side, side); }
 
-void BusySpinner::setRunning(bool running)
+void BusySpinner::advance()
 {
-    running_ = running;
-    follow();
+    if (!isVisible())
+        return;
+    step_ = (step_ + 1) % steps;
+    update();
 }
 
 QSize BusySpinner::sizeHint() const { return {side, side}; }
-
-void BusySpinner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    follow();
-}
-
-void BusySpinner::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    follow();
-}
-
-void BusySpinner::follow()
-{
-    if (running_ && isVisible())
-        timer_.start();
-    else
-        timer_.stop();
-}
 
 void BusySpinner::paintEvent(QPaintEvent*)
 {
@@ -57,7 +30,7 @@ void BusySpinner::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(rect()).adjusted(penWidth, penWidth, -penWidth, -penWidth);
     QColor track = palette().color(QPalette::WindowText);
-    track.setAlphaF(0.15);
+    track.setAlphaF(0.15f);
     painter.setPen(QPen(track, penWidth));
     painter.drawEllipse(ring);
     QPen arc(palette().color(QPalette::WindowText), penWidth);

@@ -99,13 +99,13 @@ void DiskDetail::refresh()
     header_->refresh(context().feed.verdict(Module::disk));
     refreshVolumes();
     refreshFolders();
+    scanMark_->advance();
 }
 
 // The SMART status is asked for once the page is first seen, not when it is made in a hidden
-// window; a scan's turning mark turns only while the window is seen.
+// window.
 void DiskDetail::setLive(bool live)
 {
-    scanMark_->setRunning(live);
     if (live && !smartAsked_) {
         smartAsked_ = true;
         smartRead_->start();

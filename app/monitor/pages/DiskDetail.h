@@ -46,6 +46,7 @@ public:
     bool scanning() const { return scanning_; }
     const std::optional<std::vector<BigFolder>>& folders() const { return folders_; }
     const std::optional<QString>& smart() const { return smart_; }
+    bool smartAsked() const { return smartAsked_; }
 
 private:
     void refreshVolumes();

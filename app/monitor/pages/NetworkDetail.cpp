@@ -196,8 +196,6 @@ void NetworkDetail::refresh()
     refreshMonths();
 }
 
-void NetworkDetail::setLive(bool live) { waiting_->setRunning(live); }
-
 void NetworkDetail::refreshSpeed()
 {
     const MonitorFeed& feed = context().feed;
@@ -244,6 +242,7 @@ void NetworkDetail::refreshApps()
     unavailable_->setVisible(!available);
     unavailable_->setText(loc(QStringLiteral("perApp.store")));
     waiting_->setVisible(available && traffic.empty());
+    waiting_->advance();
     apps_->setRows(std::span(traffic).first(std::min(traffic.size(), shownApps)));
 }
 

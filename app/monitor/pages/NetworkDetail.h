@@ -36,7 +36,6 @@ class NetworkDetail final : public MonitorPage {
 public:
     explicit NetworkDetail(const PageContext& context, QWidget* parent = nullptr);
     void refresh() override;
-    void setLive(bool live) override;
 
 private:
     void refreshSpeed();

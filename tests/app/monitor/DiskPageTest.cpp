@@ -250,7 +250,9 @@ TEST_F(DiskPageTest, ALongPathGivesWayInItsMiddleAtTheSmallestWidthInRussian)
     auto* reveal = line->findChild<QToolButton*>("reveal");
     EXPECT_LE(reveal->mapTo(page.get(), QPoint(reveal->width(), 0)).x(), page->width()) << "the button stays inside";
     EXPECT_NE(shown<BusySpinner>("scanning"), nullptr);
-    EXPECT_TRUE(shown<BusySpinner>("scanning")->turning());
+    const int step = shown<BusySpinner>("scanning")->step();
+    republish();
+    EXPECT_NE(shown<BusySpinner>("scanning")->step(), step) << "the mark moves at each publish";
     EXPECT_EQ(row("Состояние SMART"), "Verified");
     scan.state->release = true;
     ASSERT_TRUE(waitUntil([this] { return !disk().scanning(); }));

@@ -4,6 +4,7 @@
 #include "app/monitor/MonitorView.h"
 #include "app/monitor/blocks/KVList.h"
 #include "app/monitor/blocks/Spark.h"
+#include "app/monitor/pages/DiskDetail.h"
 #include "app/monitor/pages/NetworkDetail.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/BusySpinner.h"
@@ -176,25 +177,21 @@ TEST_F(NetworkPageTest, TrafficByApplication)
 {
     test::TextChoicesScope english(test::english());
     openNetwork();
-    // Available, nothing measured yet: only the waiting mark, turning only while someone looks.
+    // Available, nothing measured yet: only the waiting mark, one step on at each publish.
     auto* waiting = shown<BusySpinner>("waiting");
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(shown<QLabel>("perApp.store"), nullptr);
     EXPECT_TRUE(appRows().isEmpty());
     page->show();
-    EXPECT_FALSE(waiting->turning()) << "not live yet";
-    page->setLive(true);
-    EXPECT_TRUE(waiting->turning());
-    page->setLive(false);
-    EXPECT_FALSE(waiting->turning());
-    page->setLive(true);
+    const int step = waiting->step();
+    republish();
+    EXPECT_EQ(waiting->step(), (step + 1) % 8);
 
     for (int i = 0; i < 25; ++i)
         bench.feed.traffic.push_back({.name = "app" + std::to_string(i), .downPerSec = 2000.0 - i, .upPerSec = 10});
     bench.feed.traffic[1].name = "line\nbreak";
     republish();
     EXPECT_EQ(shown<BusySpinner>("waiting"), nullptr);
-    EXPECT_FALSE(waiting->turning()) << "a hidden mark has no timer";
     const QStringList rows = appRows();
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows[0], "app0|↓ 2.0 KB/s  ↑ 10 B/s");
@@ -209,19 +206,23 @@ TEST_F(NetworkPageTest, TrafficByApplication)
 TEST_F(NetworkPageTest, TheViewTellsEachNewPageWhetherItIsSeen)
 {
     MonitorNav nav;
-    nav.setSel(MonSection::of(Module::network));
+    nav.setSel(MonSection::of(Module::disk));
     MonitorView view(nav, bench.context());
     view.resize(820, 560);
     view.show();
-    auto waiting = [&view] { return view.page()->findChild<BusySpinner*>("waiting"); };
-    EXPECT_FALSE(waiting()->turning()) << "a window not yet live does no work of its own";
+    auto smartAsked = [&view] { return static_cast<DiskDetail*>(view.page())->smartAsked(); };
+    EXPECT_FALSE(smartAsked()) << "a window not yet live asks nothing";
     view.setLive(true);
-    EXPECT_TRUE(waiting()->turning());
-    nav.setSel(MonSection::of(Module::cpu));
-    nav.setSel(MonSection::of(Module::network));
-    EXPECT_TRUE(waiting()->turning()) << "a page made while live starts live";
+    EXPECT_TRUE(smartAsked());
     view.setLive(false);
-    EXPECT_FALSE(waiting()->turning());
+    nav.setSel(MonSection::of(Module::cpu));
+    nav.setSel(MonSection::of(Module::disk));
+    EXPECT_FALSE(smartAsked()) << "a page made in a hidden window waits";
+    view.setLive(true);
+    EXPECT_TRUE(smartAsked());
+    nav.setSel(MonSection::of(Module::cpu));
+    nav.setSel(MonSection::of(Module::disk));
+    EXPECT_TRUE(smartAsked()) << "a page made while live starts live";
 }
 
 } // namespace
