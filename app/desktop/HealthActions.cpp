@@ -1,7 +1,9 @@
 #include "app/desktop/HealthActions.h"
 
 #include "app/desktop/DesktopChoices.h"
+#include "app/desktop/FolderReveal.h"
 #include "app/desktop/SystemActions.h"
+#include "app/text/OutsideText.h"
 
 namespace orvane {
 
@@ -14,6 +16,8 @@ QString address(std::string_view url)
 
 } // namespace
 
+void DesktopActions::revealFolder(const std::string& path) { openURL(fileUrlOf(path)); }
+
 void SystemDesktopActions::openActivityMonitor()
 {
     orvane::openActivityMonitor();
@@ -22,6 +26,11 @@ void SystemDesktopActions::openActivityMonitor()
 void SystemDesktopActions::openURL(const QString& address)
 {
     orvane::openURL(address);
+}
+
+void SystemDesktopActions::revealFolder(const std::string& path)
+{
+    orvane::revealFolder(QDBusConnection::sessionBus(), path, [](const QString& url) { orvane::openURL(url); });
 }
 
 HealthActions::HealthActions(DesktopActions& desktop, AppWindows& windows) : desktop_(desktop), windows_(windows)

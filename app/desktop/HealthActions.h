@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace orvane {
 
@@ -15,6 +16,8 @@ public:
     virtual ~DesktopActions() = default;
     virtual void openActivityMonitor() = 0;
     virtual void openURL(const QString& address) = 0;
+    // Shows a folder, given by its bytes, in the file manager; by default opens its file:// URL.
+    virtual void revealFolder(const std::string& path);
 };
 
 // The ordinary application windows of a process on the desktop.
@@ -33,6 +36,7 @@ class SystemDesktopActions final : public DesktopActions {
 public:
     void openActivityMonitor() override;
     void openURL(const QString& address) override;
+    void revealFolder(const std::string& path) override;
 };
 
 // Performs a verdict's remedy the same way for the menu, the popover and the monitor.

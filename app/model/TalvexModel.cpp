@@ -4,6 +4,7 @@
 #include "app/model/PublishSeries.h"
 #include "app/model/RunningHelper.h"
 #include "app/model/SleepWatch.h"
+#include "app/model/TrafficSampler.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
 
@@ -235,6 +236,8 @@ void TalvexModel::readWiFiName()
     wifiSSID_ = std::move(name);
     emit changed();
 }
+
+bool TalvexModel::trafficAvailable() const { return AppTrafficSampler::isAvailable(trafficTool_); }
 
 void TalvexModel::fetchExternalIP() { publicAddress_.fetchExternalIP(); }
 

@@ -84,6 +84,8 @@ public:
     const std::optional<QString>& wifiSSID() const { return wifiSSID_; }
     const std::vector<AppTraffic>& appTraffic() const { return appTraffic_; }
     std::optional<QString> externalIP() const { return publicAddress_.externalIP(); }
+    // Whether the traffic helper can run here; asked afresh each time.
+    bool trafficAvailable() const;
     int64_t historyVersion() const { return historyVersion_; }
     // The history page raises it after erasing the history.
     void raiseHistoryVersion();

@@ -21,5 +21,13 @@ const Snapshot& ModelFeed::snap() const { return model_.snap(); }
 const std::vector<ModuleHealth>& ModelFeed::health() const { return model_.health(); }
 const std::vector<ProcInfo>& ModelFeed::apps() const { return model_.apps(); }
 const Series& ModelFeed::series() const { return model_.series(); }
+std::optional<double> ModelFeed::latency() const { return model_.latency(); }
+std::optional<QString> ModelFeed::wifiSSID() const { return model_.wifiSSID(); }
+std::optional<QString> ModelFeed::externalIP() const { return model_.externalIP(); }
+QString ModelFeed::connectionLabel() const { return model_.connectionLabel(); }
+const std::vector<AppTraffic>& ModelFeed::appTraffic() const { return model_.appTraffic(); }
+bool ModelFeed::trafficAvailable() const { return model_.trafficAvailable(); }
+const std::map<std::string, MonthTraffic>& ModelFeed::monthly() const { return model_.history().monthly(); }
+void ModelFeed::fetchExternalIP() { model_.fetchExternalIP(); }
 
 } // namespace orvane

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "app/model/AppTraffic.h"
 #include "app/model/Series.h"
 #include "core/health/ModuleHealth.h"
 #include "core/health/Snapshot.h"
+#include "core/history/HistoryFile.h"
 #include "core/readings/ProcInfo.h"
 
 #include <QObject>
+#include <QString>
 
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane {
@@ -27,6 +33,19 @@ public:
     virtual const std::vector<ProcInfo>& apps() const = 0;
     virtual const Series& series() const = 0;
 
+    // The network page's values beyond the snapshot.
+    virtual std::optional<double> latency() const = 0;
+    virtual std::optional<QString> wifiSSID() const = 0;
+    virtual std::optional<QString> externalIP() const = 0;
+    // The kind of the primary interface in the interface language, "offline" without one.
+    virtual QString connectionLabel() const = 0;
+    virtual const std::vector<AppTraffic>& appTraffic() const = 0;
+    // Whether traffic per application can be measured at all; asked afresh each time.
+    virtual bool trafficAvailable() const = 0;
+    virtual const std::map<std::string, MonthTraffic>& monthly() const = 0;
+    // Starts a lookup of the public address; its answer comes with a later `changed`.
+    virtual void fetchExternalIP() = 0;
+
     // The first verdict for the module; none when the module has none.
     const ModuleHealth* verdict(Module module) const;
 
@@ -46,6 +65,14 @@ public:
     const std::vector<ModuleHealth>& health() const override;
     const std::vector<ProcInfo>& apps() const override;
     const Series& series() const override;
+    std::optional<double> latency() const override;
+    std::optional<QString> wifiSSID() const override;
+    std::optional<QString> externalIP() const override;
+    QString connectionLabel() const override;
+    const std::vector<AppTraffic>& appTraffic() const override;
+    bool trafficAvailable() const override;
+    const std::map<std::string, MonthTraffic>& monthly() const override;
+    void fetchExternalIP() override;
 
     TalvexModel& model() const { return model_; }
 

@@ -2,8 +2,10 @@
 
 #include "app/monitor/pages/BatteryDetail.h"
 #include "app/monitor/pages/CPUDetail.h"
+#include "app/monitor/pages/DiskDetail.h"
 #include "app/monitor/pages/HeaderOnlyPage.h"
 #include "app/monitor/pages/MemoryDetail.h"
+#include "app/monitor/pages/NetworkDetail.h"
 #include "app/monitor/pages/SensorsDetail.h"
 
 #include <QVBoxLayout>
@@ -27,8 +29,8 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
     case Module::memory: return std::make_unique<MemoryDetail>(context, parent);
     case Module::battery: return std::make_unique<BatteryDetail>(context, parent);
     case Module::sensors: return std::make_unique<SensorsDetail>(context, parent);
-    case Module::disk:
-    case Module::network: break;
+    case Module::network: return std::make_unique<NetworkDetail>(context, parent);
+    case Module::disk: return std::make_unique<DiskDetail>(context, DiskPageJobs{}, parent);
     }
     return std::make_unique<HeaderOnlyPage>(shown.module, context, parent);
 }

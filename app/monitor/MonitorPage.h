@@ -44,6 +44,9 @@ public:
     MonitorPage(const PageContext& context, QWidget* parent = nullptr);
 
     virtual void refresh() = 0;
+    // Whether anyone sees the page: the window is shown and not minimised. What a page does of
+    // its own accord (asking the disk for its health) waits for it.
+    virtual void setLive(bool /*live*/) {}
 
 protected:
     const PageContext& context() const { return context_; }

@@ -1,6 +1,8 @@
 #include "app/monitor/MonitorTexts.h"
 
+#include "app/text/Formatters.h"
 #include "app/text/Localization.h"
+#include "app/text/OutsideText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,27 @@ QString fanSpeedText(double rpm)
     if (!std::isfinite(rpm) || rpm >= limit || rpm <= -limit)
         return missingValue;
     return loc(QStringLiteral("rpm"), {QString::number(static_cast<long long>(std::trunc(rpm)))});
+}
+
+QString latencyText(std::optional<double> milliseconds)
+{
+    if (!milliseconds || !std::isfinite(*milliseconds))
+        return missingValue;
+    return QString::number(std::llround(*milliseconds)) + QStringLiteral(" ms");
+}
+
+QString connectionText(const std::string& interface, const QString& label, const std::optional<QString>& ssid)
+{
+    if (interface.empty())
+        return loc(QStringLiteral("v.offline"));
+    if (!ssid)
+        return label;
+    return label + QStringLiteral(" «") + oneLine(*ssid) + QStringLiteral("»");
+}
+
+QString appRateText(double downPerSec, double upPerSec)
+{
+    return QStringLiteral("↓ ") + rateText(false, downPerSec) + QStringLiteral("  ↑ ") + rateText(false, upPerSec);
 }
 
 } // namespace orvane

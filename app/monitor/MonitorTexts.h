@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane {
@@ -20,5 +22,14 @@ QString thermalText(int thermal);
 // "1799 rpm" with the fraction dropped; "—" for a speed that is not a finite number a 64-bit
 // integer can hold, which a misreading driver can produce.
 QString fanSpeedText(double rpm);
+
+// A measured latency rounded to whole milliseconds, "13 ms"; "—" when there is none.
+QString latencyText(std::optional<double> milliseconds);
+// What the machine is connected through: "offline" without a primary interface (whatever
+// Wi-Fi name is still known), else the kind's label and, when a Wi-Fi name is known,
+// " «name»" after it, the name on one line.
+QString connectionText(const std::string& interface, const QString& label, const std::optional<QString>& ssid);
+// An application's rates, "↓ 1.5 KB/s  ↑ 200 bytes/s".
+QString appRateText(double downPerSec, double upPerSec);
 
 } // namespace orvane

@@ -70,6 +70,8 @@ void MonitorView::setLive(bool live)
     if (live == live_)
         return;
     live_ = live;
+    if (page_)
+        page_->setLive(live);
     for (const auto& connection : connections_)
         disconnect(connection);
     connections_.clear();
@@ -99,6 +101,7 @@ void MonitorView::showSelection()
     pageColumn_->insertWidget(0, page_);
     page_->refresh();
     page_->show();
+    page_->setLive(live_);
     detail_->verticalScrollBar()->setValue(0);
 }
 

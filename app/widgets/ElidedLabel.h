@@ -15,6 +15,10 @@ public:
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
+    // Where the "…" goes; at the end unless set (paths keep both ends: Qt::ElideMiddle).
+    void setElideMode(Qt::TextElideMode mode);
+    // Left unless set; a value beside its key stands at the right.
+    void setAlignment(Qt::Alignment alignment);
     // The text as drawn at the current width.
     QString shownText() const;
 
@@ -27,6 +31,8 @@ protected:
 private:
     QString text_;
     int widest_ = 0;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorTexts.h"
+#include "app/monitor/blocks/BarValue.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/Header.h"
 #include "app/text/Formatters.h"
@@ -24,8 +25,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int barSteps = 1000;
-
 QFont chargeFont()
 {
     QFont font = titleFont();
@@ -43,13 +42,6 @@ void setRow(KV& row, bool shown, const QString& key, const QString& value)
 }
 
 } // namespace
-
-int chargeBarValue(double fraction)
-{
-    if (!std::isfinite(fraction))
-        return 0;
-    return int(std::lround(std::clamp(fraction, 0.0, 1.0) * barSteps));
-}
 
 BatteryDetail::BatteryDetail(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
 {
@@ -100,7 +92,7 @@ void BatteryDetail::refresh()
     powerSaving_->setText(loc(QStringLiteral("a.openBattery")));
 
     const QString charge = percent(battery.percent);
-    bar_->setValue(chargeBarValue(battery.percent));
+    bar_->setValue(barValue(battery.percent));
     setAccessibleNameIfNew(*bar_, loc(QStringLiteral("percent")) + QStringLiteral(" ") + charge);
     charge_->setText(charge);
 

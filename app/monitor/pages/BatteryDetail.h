@@ -36,8 +36,4 @@ private:
     QPushButton* powerSaving_;
 };
 
-// The progress bar's position in thousandths: QProgressBar ignores a value outside its range,
-// and firmware does report more than 100 %.
-int chargeBarValue(double fraction);
-
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "app/monitor/MonitorView.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/text/TextChoicesScope.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/KV.h"
 #include "app/widgets/ValueLabel.h"
 #include "MonitorFakes.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,23 @@ void fill(test::FixedFeed& feed)
     feed.processes = {{.pid = 10, .name = "a process whose name goes on and on and on and on and on and on", .cpu = 0.5,
                        .memory = 800'000'000},
                       {.pid = 11, .name = "Editor", .cpu = 0.2, .memory = 300'000'000}};
+    feed.snapshot.disk.volumes = {
+        {.name = "Debian GNU/Linux", .path = "/", .total = 500'000'000'000, .free = 40'000'000'000, .isBoot = true},
+        {.name = "A stick with a name far longer than anyone would give it", .path = "/media/u/STICK",
+         .total = 64'000'000'000, .free = 60'000'000'000, .isBoot = false}};
+    feed.snapshot.disk.readPerSec = 1'200'000;
+    feed.snapshot.network = {.interface = "wlan0", .localIP = "192.168.1.20", .downPerSec = 3'400'000, .upPerSec = 90'000};
+    feed.label = QStringLiteral("Wi-Fi");
+    feed.ssid = QStringLiteral("A café network whose name is as long as a network name may be");
+    feed.latencyMs = 12.5;
+    feed.traffic = {{.name = "an application with a very long name indeed, longer than the row", .downPerSec = 2'500'000,
+                     .upPerSec = 40'000},
+                    {.name = "Editor", .downPerSec = 900, .upPerSec = 12}};
+    feed.months = {{"2026-06", {std::numeric_limits<uint64_t>::max(), 40'000'000}}, {"2026-05", {3'000'000'000, 1}}};
+    for (int i = 0; i < 60; ++i) {
+        feed.charts.down.push_back(1'000'000.0 * (i % 9));
+        feed.charts.up.push_back(50'000);
+    }
     feed.verdicts = {{.module = Module::memory, .level = Level::warn, .reasonKey = "why.memory.warn", .reasonArgs = {},
                       .actions = {HealthAction::openActivityMonitor}, .pid = {}}};
 }
@@ -123,6 +143,13 @@ TEST_P(MonitorLooksTest, AtTheSmallestSizeInRussianHelpWrapsAndKeysStayWhole)
         const auto* key = row->findChildren<QLabel*>().front();
         EXPECT_GE(key->width(), key->fontMetrics().horizontalAdvance(key->text())) << key->text().toStdString();
     }
+    for (const ElidedLabel* outside : view->page()->findChildren<ElidedLabel*>()) {
+        if (outside->isVisibleTo(view)) {
+            EXPECT_LE(outside->mapTo(host.get(), QPoint(outside->width(), 0)).x(), 680) << outside->text().toStdString();
+            EXPECT_LE(outside->fontMetrics().horizontalAdvance(outside->shownText()), outside->width())
+                << outside->text().toStdString();
+        }
+    }
     for (const auto* value : view->page()->findChildren<ValueLabel*>()) {
         if (value->isVisibleTo(view)) {
             EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text())) << value->text().toStdString();
@@ -131,7 +158,8 @@ TEST_P(MonitorLooksTest, AtTheSmallestSizeInRussianHelpWrapsAndKeysStayWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MonitorLooksTest,
-                         ::testing::Values(Module::cpu, Module::memory, Module::battery, Module::sensors),
+                         ::testing::Values(Module::cpu, Module::memory, Module::disk, Module::battery, Module::network,
+                                           Module::sensors),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // The processor, memory, battery and sensors pages, headless, from fixed readings.
 #include "app/monitor/MonitorPage.h"
+#include "app/monitor/blocks/BarValue.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/CoreBars.h"
 #include "app/monitor/blocks/KVList.h"
@@ -10,6 +11,7 @@
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/KV.h"
 #include "MonitorFakes.h"
+#include "PageTest.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -20,43 +22,7 @@
 namespace orvane {
 namespace {
 
-class PagesTest : public ::testing::Test {
-protected:
-    MonitorPage& open(std::optional<MonSection> section)
-    {
-        page = makePage(section, bench.context());
-        page->resize(680, 900);
-        page->refresh();
-        return *page;
-    }
-    void republish() { page->refresh(); }
-
-    // The value of the visible row with this key; "<none>" when no such row shows.
-    QString row(const QString& key) const
-    {
-        for (const KV* kv : page->findChildren<KV*>())
-            if (kv->isVisibleTo(page.get()) && kv->key() == key)
-                return kv->value();
-        return QStringLiteral("<none>");
-    }
-    QStringList cardTitles() const
-    {
-        QStringList titles;
-        for (const Card* card : page->findChildren<Card*>())
-            if (card->isVisibleTo(page.get()))
-                titles << card->title();
-        return titles;
-    }
-    template <typename T>
-    T* shown(const QString& name = {}) const
-    {
-        T* widget = page->findChild<T*>(name);
-        return widget && widget->isVisibleTo(page.get()) ? widget : nullptr;
-    }
-
-    test::PageBench bench;
-    std::unique_ptr<MonitorPage> page;
-};
+class PagesTest : public test::PageTest {};
 
 TEST_F(PagesTest, ProcessorPageInEnglish)
 {
@@ -191,7 +157,7 @@ TEST_F(PagesTest, BatteryPageCases)
     EXPECT_EQ(shown<QPushButton>("a.openBattery")->text(), "Power saving…");
     shown<QPushButton>("a.openBattery")->click();
     EXPECT_EQ(bench.desktop.calls, QStringList{"url x-apple.systempreferences:com.apple.preference.battery"});
-    EXPECT_EQ(chargeBarValue(-0.2), 0);
+    EXPECT_EQ(barValue(-0.2), 0);
 }
 
 TEST_F(PagesTest, NoBatteryShowsOneCardAndNoButton)
@@ -267,12 +233,9 @@ TEST_F(PagesTest, SensorsPageInRussian)
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});
 }
 
-TEST_F(PagesTest, PagesNotYetDetailedShowTheirHeaderAndHistoryItsTitle)
+TEST_F(PagesTest, HistoryShowsItsTitle)
 {
     test::TextChoicesScope english(test::english());
-    open(MonSection::of(Module::disk));
-    EXPECT_EQ(page->findChild<TitleRow*>()->title(), "Disk");
-    EXPECT_TRUE(cardTitles().isEmpty());
     open(MonSection::history());
     EXPECT_EQ(page->findChild<TitleRow*>()->title(), "History");
 }

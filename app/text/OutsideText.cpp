@@ -1,0 +1,41 @@
+#include "app/text/OutsideText.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr QChar replacement(0xFFFD);
+
+bool breaksLine(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+QString oneLine(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line)
+        if (breaksLine(c))
+            c = replacement;
+    return line;
+}
+
+QString oneLine(std::string_view bytes)
+{
+    return oneLine(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+}
+
+QString fileUrlOf(std::string_view path)
+{
+    const QByteArray raw(path.data(), qsizetype(path.size()));
+    return QStringLiteral("file://") + QString::fromLatin1(raw.toPercentEncoding("/"));
+}
+
+} // namespace orvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+
+namespace orvane {
+
+// Text that comes from outside the program (paths, application and network names, a server's
+// reply, a helper's output) made fit for one line of plain text: line breaks, tabs and other
+// control characters each become U+FFFD, so nothing such a text holds can split a row or move
+// what follows it.
+QString oneLine(const QString& text);
+// The same for bytes, decoded as UTF-8 with U+FFFD for every byte that is not.
+QString oneLine(std::string_view bytes);
+
+// The file:// URL of a local path given as its bytes, each byte outside the URL's unreserved
+// characters percent-encoded, so a name that is not UTF-8 still leads to that very folder.
+QString fileUrlOf(std::string_view path);
+
+} // namespace orvane
