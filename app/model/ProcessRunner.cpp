@@ -1,18 +1,16 @@
 #include "app/model/ProcessRunner.h"
 
-#include "app/desktop/SpawnSetup.h"
+#include "app/desktop/ChildStart.h"
+#include "core/diagnostics/Diagnostics.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <thread>
-
-extern char** environ;
 
 namespace orvane {
 
@@ -81,25 +79,16 @@ std::optional<std::string> SpawnProcessRunner::run(const std::string& program, c
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    int spawnError = 0;
-    {
-        SpawnSetup setup(SpawnSetup::Session::inherited);
-        posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&setup.actions, pipeFds[0]);
-        spawnError = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-    }
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto started = startChild({.output = pipeFds[1], .errorsToNull = true}, argv, /*searchPath=*/false);
     ::close(pipeFds[1]);
-    if (spawnError != 0) {
+    if (!started) {
         ::close(pipeFds[0]);
+        diag::warnOnce(diag::Area::sampling, "start " + program, program + " cannot be started");
         return std::nullopt;
     }
+    const pid_t pid = *started;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
     std::string output;
     const bool complete = readToEnd(pipeFds[0], deadline, outputLimit_, output);
@@ -109,8 +98,11 @@ std::optional<std::string> SpawnProcessRunner::run(const std::string& program, c
         ::kill(pid, SIGKILL);
         reap(pid);
     }
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        diag::warnOnce(diag::Area::sampling, "run " + program,
+                       program + (status ? " failed" : " ran over its time or output limit and was stopped"));
         return std::nullopt;
+    }
     return output;
 }
 

@@ -46,7 +46,7 @@ struct ModelOptions {
     QUrl publicAddressUrl = PublicAddress::defaultServiceUrl();
     std::filesystem::path trafficTool = AppTrafficSampler::installedTool();
     Notifier* notifier = nullptr;        // the desktop's notification service when none
-    ProcessRunner* trafficRunner = nullptr; // posix_spawn with a time limit when none
+    ProcessRunner* trafficRunner = nullptr; // a started child with a time limit when none
     sys::Nl80211* nl80211 = nullptr;     // the kernel's wireless interface when none
     std::function<bool()> hasAppIdentity; // the installed desktop entry when none
     bool watchBuses = true;              // sleep and wake signals of the system and session buses

@@ -1,6 +1,7 @@
 #include "app/settings/CloudFileStore.h"
 
 #include "app/settings/SettingsFile.h"
+#include "core/diagnostics/Diagnostics.h"
 #include "core/history/AtomicFile.h"
 #include "core/linux/ReadFile.h"
 
@@ -25,6 +26,8 @@ CloudFileStore::CloudFileStore(std::filesystem::path file, std::filesystem::path
     , seenFile_(std::move(seenFile))
     , watch_(std::move(watch))
 {
+    removeLeftoverTemporaries(resolveLinks(file_));
+    removeLeftoverTemporaries(resolveLinks(seenFile_));
     seen_ = sys::readLine(seenFile_).value_or("");
     const auto reading = readFile();
     if (reading.readable)
@@ -75,11 +78,12 @@ CloudFileStore::Reading CloudFileStore::readFile() const
     if (!reading.exists)
         return reading;
     const auto text = sys::readFile(file_);
-    if (!text)
+    const auto decoded = text ? decodeStoreFile(*text) : std::nullopt;
+    if (!decoded) {
+        // A sync tool's half-written file reads so for a moment; only a lasting cause is news.
+        diag::debug(diag::Area::settings, file_.string() + " cannot be read as a store: taken as no change");
         return reading;
-    const auto decoded = decodeStoreFile(*text);
-    if (!decoded)
-        return reading;
+    }
     reading.readable = true;
     reading.values = *decoded;
     reading.fingerprint = fingerprintOf(*text);
@@ -99,8 +103,10 @@ void CloudFileStore::flushPending()
     for (const auto& [key, value] : pending_.items())
         merged[key] = value;
     const auto content = encodeStoreFile(merged);
-    if (!writeSettingsFile(file_, content))
+    if (!writeSettingsFile(file_, content)) {
+        diag::warnOnce(diag::Area::settings, "save " + file_.string(), file_.string() + " cannot be written");
         return;
+    }
     values_ = merged;
     pending_ = StoredValue::object();
     seen_ = fingerprintOf(content);

@@ -17,7 +17,8 @@ namespace orvane {
 // the whole file: every write reads the file again and replaces only the keys this program
 // changed. A file that is empty or does not parse is taken to be half-written by a sync
 // tool: it means no change, and it is not written over (the pending keys wait for the next
-// write, synchronisation or change of the file).
+// write, synchronisation or change of the file). A file nested past what a store holds is
+// read the same way. Temporary files an interrupted write left are removed at the start.
 //
 // A change is external when the file's content differs from what this program last wrote
 // or read; the fingerprint of that content is kept in `seenFile`, so a file that changed

@@ -1,6 +1,7 @@
 #include "app/settings/JsonFileStore.h"
 
 #include "app/settings/SettingsFile.h"
+#include "core/diagnostics/Diagnostics.h"
 #include "core/history/AtomicFile.h"
 #include "core/linux/ReadFile.h"
 
@@ -19,16 +20,20 @@ constexpr int maxAsideCopies = 100;
 JsonFileStore::JsonFileStore(std::filesystem::path file)
     : file_(std::move(file))
 {
+    removeLeftoverTemporaries(resolveLinks(file_));
     std::error_code error;
     const auto status = std::filesystem::status(file_, error);
     if (status.type() == std::filesystem::file_type::not_found)
         return;
     const auto text = sys::readFile(file_);
     const auto decoded = text ? decodeStoreFile(*text) : std::nullopt;
-    if (decoded)
+    if (decoded) {
         values_ = *decoded;
-    else
-        damaged_ = true;
+        return;
+    }
+    damaged_ = true;
+    diag::warnOnce(diag::Area::settings, "load " + file_.string(),
+                   file_.string() + " cannot be read as settings: the defaults apply, and the file is kept as .bad before the first change");
 }
 
 MaybeStored JsonFileStore::object(const std::string& key) const
@@ -50,7 +55,8 @@ void JsonFileStore::set(const std::string& key, const StoredValue& value)
             return;
         damaged_ = false;
     }
-    writeSettingsFile(file_, encodeStoreFile(values_));
+    if (!writeSettingsFile(file_, encodeStoreFile(values_)))
+        diag::warnOnce(diag::Area::settings, "save " + file_.string(), file_.string() + " cannot be written");
 }
 
 bool JsonFileStore::keepDamagedFileAside()

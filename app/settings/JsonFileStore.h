@@ -8,7 +8,8 @@ namespace orvane {
 
 // The local store as one JSON file. A file that cannot be read, does not parse or is not an
 // object reads as empty; before it is first replaced, it is moved aside (to "<name>.bad",
-// or "<name>.bad-2" and on when taken), so a user's settings are never silently lost.
+// or "<name>.bad-2" and on when taken), so a user's settings are never silently lost. Made
+// by the one running instance, it first removes temporary files an interrupted write left.
 class JsonFileStore : public KeyValueStore {
 public:
     explicit JsonFileStore(std::filesystem::path file);

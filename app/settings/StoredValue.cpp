@@ -29,38 +29,48 @@ std::string lowered(std::string text)
     return text;
 }
 
-StoredValue toFileForm(const StoredValue& value)
+// Stored values are a few levels deep; a file nested far deeper is damaged or hostile, and
+// is refused before anything is built from it.
+constexpr int maxNesting = 64;
+
+std::string base64Of(const StoredValue::binary_t& bytes)
 {
-    if (value.is_binary()) {
-        const auto& bytes = value.get_binary();
-        const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-        return StoredValue{{dataKey, raw.toBase64().toStdString()}};
-    }
-    if (value.is_array() || value.is_object()) {
-        StoredValue copy = value;
-        for (auto& element : copy)
-            element = toFileForm(element);
-        return copy;
-    }
-    return value;
+    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return raw.toBase64().toStdString();
 }
 
-StoredValue fromFileForm(const StoredValue& value)
+std::optional<StoredValue> bytesOfDataObject(const StoredValue& value)
 {
-    if (value.is_object() && value.size() == 1 && value.contains(dataKey) && value[dataKey].is_string()) {
-        const auto text = value[dataKey].get<std::string>();
-        const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded)
-            return bytesValue(std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())));
-    }
-    if (value.is_array() || value.is_object()) {
-        StoredValue copy = value;
-        for (auto& element : copy)
-            element = fromFileForm(element);
-        return copy;
-    }
-    return value;
+    if (!value.is_object() || value.size() != 1)
+        return std::nullopt;
+    const auto found = value.find(dataKey);
+    if (found == value.end() || !found->is_string())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(found->get<std::string>()),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return bytesValue(std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())));
+}
+
+// Both conversions change the value where it stands, so each element is visited once and
+// nothing is copied on the way down.
+void toFileForm(StoredValue& value)
+{
+    if (value.is_binary())
+        value = StoredValue{{dataKey, base64Of(value.get_binary())}};
+    else if (value.is_structured())
+        for (auto& element : value)
+            toFileForm(element);
+}
+
+void fromFileForm(StoredValue& value)
+{
+    if (auto bytes = bytesOfDataObject(value))
+        value = std::move(*bytes);
+    else if (value.is_structured())
+        for (auto& element : value)
+            fromFileForm(element);
 }
 
 } // namespace
@@ -159,15 +169,26 @@ StoredValue bytesValue(std::string_view bytes)
 
 std::string encodeStoreFile(const StoredValue& object)
 {
-    return toFileForm(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    StoredValue fileForm = object;
+    toFileForm(fileForm);
+    return fileForm.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 std::optional<StoredValue> decodeStoreFile(std::string_view text)
 {
-    auto parsed = StoredValue::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object())
+    // Containers past the bound are dropped as they open, so nothing below them is built.
+    bool tooDeep = false;
+    const auto bounded = [&tooDeep](int depth, StoredValue::parse_event_t event, StoredValue&) {
+        const bool opens = event == StoredValue::parse_event_t::object_start || event == StoredValue::parse_event_t::array_start;
+        if (opens && depth >= maxNesting)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    auto parsed = StoredValue::parse(text, bounded, /*allow_exceptions=*/false);
+    if (tooDeep || !parsed.is_object())
         return std::nullopt;
-    return fromFileForm(parsed);
+    fromFileForm(parsed);
+    return parsed;
 }
 
 } // namespace orvane

@@ -39,9 +39,30 @@ void syncFolder(const fs::path& folder)
 
 fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
+// mkostemp replaces exactly six X's with letters and digits.
+constexpr size_t randomLength = 6;
+
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
 std::string temporaryTemplate(const fs::path& target)
 {
-    return (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    return (folderOf(target) / (temporaryPrefix(target) + std::string(randomLength, 'X'))).string();
+}
+
+bool isTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + randomLength || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.end() - randomLength, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+void removeIfPlainFile(const fs::path& path)
+{
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(path, error)))
+        fs::remove(path, error);
 }
 
 } // namespace
@@ -90,6 +111,17 @@ bool keepFileAside(const fs::path& target, const fs::path& aside)
     }
     syncFolder(folderOf(aside));
     return true;
+}
+
+void removeLeftoverTemporaries(const fs::path& target, const fs::path& aside)
+{
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code error;
+    for (fs::directory_iterator entry(folderOf(target), error), end; !error && entry != end; entry.increment(error))
+        if (isTemporaryName(entry->path().filename().string(), prefix))
+            removeIfPlainFile(entry->path());
+    if (!aside.empty())
+        removeIfPlainFile(aside.string() + ".tmp");
 }
 
 fs::path resolveLinks(const fs::path& file)

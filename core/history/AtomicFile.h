@@ -18,6 +18,11 @@ bool writeFileAtomically(const std::filesystem::path& target, std::span<const st
 // is overwritten. A missing target needs nothing kept and succeeds.
 bool keepFileAside(const std::filesystem::path& target, const std::filesystem::path& aside);
 
+// Removes what a write or a keeping aside of this target that was cut short (a kill, a power
+// loss) left beside it: ".<name>.XXXXXX" and "<aside>.tmp". Only while no other writer of the
+// target can be at work, as at the start of the one running instance.
+void removeLeftoverTemporaries(const std::filesystem::path& target, const std::filesystem::path& aside = {});
+
 // A symbolic link is followed to the file it names, so writing beside the target keeps the link.
 std::filesystem::path resolveLinks(const std::filesystem::path& file);
 

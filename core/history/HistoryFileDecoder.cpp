@@ -246,7 +246,7 @@ std::optional<HistoryFile> decodeHistory(std::string_view text)
 {
     HistoryReader reader;
     reader.history.points.reserve(text.size() / approximatePointSize);
-    const bool parsed = scanJson(text, reader);
+    const bool parsed = scanJson(text, reader, StringValues::checkedOnly);
     if (!parsed || !reader.complete())
         return std::nullopt;
     return std::move(reader.history);

@@ -1,5 +1,6 @@
 #include "core/history/HistoryStore.h"
 
+#include "core/diagnostics/Diagnostics.h"
 #include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
@@ -57,7 +58,9 @@ struct Loaded {
     bool unreadable = false; // there is a file, but it cannot be read or decoded
 };
 
-// The whole file in one allocation: a week of points is about 2 MB.
+// The whole file in one allocation: a week of points is about 2 MB. A file many times that
+// size is no history this program wrote, and would cost its size in memory at every start
+// and in writes every minute, so it counts as unreadable.
 std::optional<std::string> readWhole(const fs::path& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -65,14 +68,20 @@ std::optional<std::string> readWhole(const fs::path& file)
         return std::nullopt;
     struct stat info {};
     std::string text;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        if (static_cast<uint64_t>(info.st_size) > HistoryStore::maxFileSize) {
+            ::close(fd);
+            return std::nullopt;
+        }
         text.reserve(static_cast<size_t>(info.st_size) + 1);
+    }
     char chunk[65536];
     ssize_t got = 0;
     while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
+        // The size is checked again as the file is read: it may grow, or not be a plain file.
+        if (got < 0 || text.size() + static_cast<size_t>(got) > HistoryStore::maxFileSize) {
             ::close(fd);
             return std::nullopt;
         }
@@ -84,13 +93,20 @@ std::optional<std::string> readWhole(const fs::path& file)
 
 Loaded load(const fs::path& file)
 {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error)))
+    // Only a file that is surely not there is no history. A folder that cannot be searched, a
+    // loop of links or a failing disk may hide a week of points, which is kept aside before
+    // anything replaces it.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
         return {};
     const auto text = readWhole(file);
     auto history = text ? decodeHistory(*text) : std::nullopt;
-    if (!history)
+    if (!history) {
+        diag::warnOnce(diag::Area::history, "load " + file.string(),
+                       file.string() + (text ? " is no history file" : " cannot be read, or is over 32 MB")
+                           + ": the history starts empty, and the file is kept as .bad before the first save");
         return {{}, true};
+    }
     return {std::move(*history), false};
 }
 
@@ -101,10 +117,11 @@ HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : cl
     std::error_code error;
     fs::create_directories(folder, error);
     file = resolveLinks(folder / "history.json");
-    Loaded loaded = load(file);
-    data = std::move(loaded.history);
     fs::path aside = file;
     aside += ".bad";
+    removeLeftoverTemporaries(file, aside);
+    Loaded loaded = load(file);
+    data = std::move(loaded.history);
     writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
     if (!data.points.empty())
         writer->prime(data);
@@ -172,10 +189,14 @@ void HistoryStore::makePoint(const Snapshot& snapshot)
 
 void HistoryStore::dropOld(TimePoint date)
 {
+    // Each point is judged by its own age: a clock set ahead or back, or an edited file, leaves
+    // the points out of time order. Points that look newer than the clock stay: the clock may be
+    // the one that is wrong, as after a start with a flat clock battery.
     auto& points = data.points;
-    const auto firstKept = std::find_if(points.begin(), points.end(),
-                                        [date](const HistoryPoint& p) { return Seconds(date - p.t).count() <= keep; });
-    points.erase(points.begin(), firstKept);
+    std::erase_if(points, [date](const HistoryPoint& p) { return Seconds(date - p.t).count() > keep; });
+    // Those can still make more than a week of points look recent; the earliest stored give way.
+    if (points.size() > keptPoints)
+        points.erase(points.begin(), points.end() - static_cast<std::ptrdiff_t>(keptPoints));
 
     // Month keys sort chronologically as strings, and the map keeps them sorted.
     auto& monthly = data.monthly;

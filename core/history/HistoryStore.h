@@ -23,10 +23,15 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     static constexpr double keep = 604800; // seconds of points kept: seven days
+    static constexpr size_t keptPoints = 10080; // a week of minutes
     static constexpr size_t keptMonths = 13;
+    // A week of points is about 2 MB; a file far larger is not read.
+    static constexpr size_t maxFileSize = 32 << 20;
 
     // Loads folder/history.json. A missing or unreadable file gives an empty history; an
-    // unreadable one is kept as history.json.bad before it is first replaced.
+    // unreadable one (also one that cannot be looked at, or one over maxFileSize) is kept as
+    // history.json.bad before it is first replaced. Temporary files that an interrupted save
+    // left in the folder are removed first.
     explicit HistoryStore(const std::filesystem::path& folder,
                           const sys::Clock& clock = sys::SystemClock::instance());
 

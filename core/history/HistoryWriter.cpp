@@ -1,5 +1,6 @@
 #include "core/history/HistoryWriter.h"
 
+#include "core/diagnostics/Diagnostics.h"
 #include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
@@ -93,14 +94,18 @@ void HistoryWriter::carryOut(const Request& request)
     }
     // An unreadable file is never replaced before a copy of it is safe.
     if (keepAside) {
-        if (!keepFileAside(file, aside))
+        if (!keepFileAside(file, aside)) {
+            diag::warnOnce(diag::Area::history, "keep aside " + file.string(),
+                           file.string() + " cannot be kept aside: nothing is saved until it can be");
             return;
+        }
         keepAside = false;
     }
     if (request.kind == Request::Kind::erase)
         ::unlink(file.c_str());
-    else
-        writeFileAtomically(file, *text);
+    else if (!writeFileAtomically(file, *text))
+        diag::warnOnce(diag::Area::history, "save " + file.string(),
+                       file.string() + " cannot be written: the history is kept in memory and saved again each minute");
 }
 
 } // namespace orvane

@@ -18,22 +18,42 @@ constexpr std::size_t unknownSize = static_cast<std::size_t>(-1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendUtf8(std::string& out, uint32_t code)
+// Where the text of a string goes: into a string, or nowhere when nobody reads it, so that a
+// long string in a skipped value costs no memory.
+class TextSink {
+public:
+    explicit TextSink(std::string* into) : into(into) {}
+    void append(std::string_view part)
+    {
+        if (into)
+            into->append(part);
+    }
+    void append(char c)
+    {
+        if (into)
+            *into += c;
+    }
+
+private:
+    std::string* into;
+};
+
+void appendUtf8(TextSink& out, uint32_t code)
 {
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        out.append(static_cast<char>(code));
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.append(static_cast<char>(0xC0 | (code >> 6)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.append(static_cast<char>(0xE0 | (code >> 12)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out.append(static_cast<char>(0xF0 | (code >> 18)));
+        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
 
@@ -70,7 +90,10 @@ std::size_t utf8Length(std::string_view text)
 
 class Scanner {
 public:
-    Scanner(std::string_view text, Handler& handler) : rest(text), handler(handler) {}
+    Scanner(std::string_view text, Handler& handler, StringValues strings)
+        : rest(text), handler(handler), strings(strings)
+    {
+    }
 
     bool document()
     {
@@ -91,7 +114,8 @@ private:
         case '[': return array();
         case '"': {
             std::string text;
-            return string(text) && handler.string(text);
+            const bool wanted = strings == StringValues::reported;
+            return string(TextSink(wanted ? &text : nullptr)) && handler.string(text);
         }
         case 't': return literal("true") && handler.boolean(true);
         case 'f': return literal("false") && handler.boolean(false);
@@ -111,7 +135,7 @@ private:
         while (true) {
             skipSpace();
             std::string key;
-            if (rest.empty() || rest.front() != '"' || !string(key) || !handler.key(key))
+            if (rest.empty() || rest.front() != '"' || !string(TextSink(&key)) || !handler.key(key))
                 return false;
             skipSpace();
             if (!take(':') || !value())
@@ -143,7 +167,7 @@ private:
         }
     }
 
-    bool string(std::string& out)
+    bool string(TextSink out)
     {
         rest.remove_prefix(1);
         while (true) {
@@ -175,27 +199,27 @@ private:
         }
     }
 
-    bool escape(std::string& out)
+    bool escape(TextSink& out)
     {
         if (rest.size() < 2)
             return false;
         const char kind = rest[1];
         rest.remove_prefix(2);
         switch (kind) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
+        case '"': out.append('"'); return true;
+        case '\\': out.append('\\'); return true;
+        case '/': out.append('/'); return true;
+        case 'b': out.append('\b'); return true;
+        case 'f': out.append('\f'); return true;
+        case 'n': out.append('\n'); return true;
+        case 'r': out.append('\r'); return true;
+        case 't': out.append('\t'); return true;
         case 'u': return unicodeEscape(out);
         default: return false;
         }
     }
 
-    bool unicodeEscape(std::string& out)
+    bool unicodeEscape(TextSink& out)
     {
         auto code = hex4();
         if (code < 0)
@@ -324,14 +348,15 @@ private:
 
     std::string_view rest;
     Handler& handler;
+    const StringValues strings;
     int depth = 0;
 };
 
 } // namespace
 
-bool scanJson(std::string_view text, Handler& handler)
+bool scanJson(std::string_view text, Handler& handler, StringValues strings)
 {
-    Scanner scanner(text, handler);
+    Scanner scanner(text, handler, strings);
     return scanner.document();
 }
 

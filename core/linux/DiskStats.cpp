@@ -1,5 +1,6 @@
 #include "core/linux/DiskStats.h"
 
+#include "core/diagnostics/Diagnostics.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
@@ -88,8 +89,10 @@ DiskStats::DiskStats(SysRoot root) : root_(std::move(root)), diskstats_(root_.at
 std::optional<std::vector<DiskBytes>> DiskStats::physicalDisks() const
 {
     const auto text = diskstats_.read();
-    if (!text)
+    if (!text) {
+        diag::warnOnce(diag::Area::sampling, "read /proc/diskstats", "/proc/diskstats cannot be read: disk activity is unavailable");
         return std::nullopt;
+    }
     const auto counters = parseDiskStats(*text);
     return physicalDiskBytes(counters, rolesOf(counters));
 }

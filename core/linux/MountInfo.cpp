@@ -1,5 +1,6 @@
 #include "core/linux/MountInfo.h"
 
+#include "core/diagnostics/Diagnostics.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
 
@@ -169,8 +170,10 @@ MountInfo::MountInfo(SysRoot root) : root_(std::move(root)) {}
 std::optional<std::vector<MountedVolume>> MountInfo::volumes() const
 {
     const auto text = readFile(root_.at("/proc/self/mountinfo"));
-    if (!text)
+    if (!text) {
+        diag::warnOnce(diag::Area::sampling, "read mountinfo", "/proc/self/mountinfo cannot be read: no volume is shown");
         return std::nullopt;
+    }
     const auto hidden = parseFstabHiddenMountPoints(readFile(root_.at("/etc/fstab")).value_or(""));
     const auto labels = labelsByDevice();
 

@@ -1,5 +1,6 @@
 #include "core/linux/ProcFs.h"
 
+#include "core/linux/DescriptorLimit.h"
 #include "core/linux/LoadAvg.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
@@ -123,18 +124,10 @@ std::optional<std::string_view> readAt(int fd, std::span<char> buffer)
 // between samples: Debian's default soft limit of 1024 would not cover two per process.
 size_t keptDescriptorBudget()
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 0;
-    if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
-            limit = raised;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY)
+    const rlim_t limit = raiseDescriptorLimit();
+    if (limit == RLIM_INFINITY)
         return 1 << 16;
-    return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 1 << 16));
+    return static_cast<size_t>(std::min<rlim_t>(limit / 2, 1 << 16));
 }
 
 // Whether /proc under the root shows the pid namespace this process lives in, so that the last

@@ -1,5 +1,6 @@
 #include "core/linux/ProcStat.h"
 
+#include "core/diagnostics/Diagnostics.h"
 #include "core/linux/TextFields.h"
 
 #include <algorithm>
@@ -66,8 +67,10 @@ ProcStatFields parseProcStatFields(std::string_view text)
 std::optional<ProcStatFields> ProcStatReader::read() const
 {
     const auto text = file_.read();
-    if (!text)
+    if (!text) {
+        diag::warnOnce(diag::Area::sampling, "read /proc/stat", "/proc/stat cannot be read: processor load and boot time are unavailable");
         return std::nullopt;
+    }
     return parseProcStatFields(*text);
 }
 

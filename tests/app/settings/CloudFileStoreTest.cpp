@@ -2,6 +2,7 @@
 
 #include "app/settings/InotifyWatch.h"
 #include "core/linux/ReadFile.h"
+#include "NestedStoreFile.h"
 #include "support/EventLoop.h"
 
 #include <QTemporaryDir>
@@ -87,6 +88,29 @@ TEST_P(HalfWrittenCloudFile, IsNoChangeAndIsNotWrittenOver)
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, HalfWrittenCloudFile, testing::Values("", "{\"theme\": \"so", "[1, 2]"));
+
+TEST_F(CloudFileStoreTest, AFileNestedTooDeepIsNoChangeAndIsNotWrittenOver)
+{
+    using test::Nesting;
+    for (const auto shape : {Nesting::arrays, Nesting::objects, Nesting::wrappedValues})
+        for (const size_t levels : {5000u, 100000u}) {
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape) << ", " << levels << " levels");
+            const auto text = test::nestedStoreFile(shape, levels);
+            writeInPlace(at("cloud-kv.json"), R"({"theme": "mono"})");
+            auto store = open(false);
+            writeInPlace(at("cloud-kv.json"), text);
+            store->set("bits", true);
+            store->synchronize();
+            EXPECT_EQ(sys::readFile(at("cloud-kv.json")), text);
+            EXPECT_EQ(readText(store->object("theme")), "mono");
+
+            // Read at the start, it is no change either.
+            auto reopened = open(false);
+            EXPECT_EQ(reopened->object("x"), std::nullopt);
+            reopened->set("bits", true);
+            EXPECT_EQ(sys::readFile(at("cloud-kv.json")), text);
+        }
+}
 
 TEST_F(CloudFileStoreTest, AChangeByAnotherProgramArrivesThroughTheWatch)
 {

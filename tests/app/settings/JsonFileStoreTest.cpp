@@ -1,6 +1,7 @@
 #include "app/settings/JsonFileStore.h"
 
 #include "core/linux/ReadFile.h"
+#include "NestedStoreFile.h"
 
 #include <QTemporaryDir>
 
@@ -71,6 +72,23 @@ TEST_P(DamagedSettingsFile, ReadsAsEmptyAndIsKeptAsideBeforeTheFirstWrite)
 
 INSTANTIATE_TEST_SUITE_P(Contents, DamagedSettingsFile,
                          testing::Values("", "{\"theme\": \"mo", "[\"theme\"]", "42", "\xff\xfe{}"));
+
+TEST_F(JsonFileStoreTest, AFileNestedTooDeepReadsAsEmptyAndIsKeptAside)
+{
+    using test::Nesting;
+    for (const auto shape : {Nesting::arrays, Nesting::objects, Nesting::wrappedValues})
+        for (const size_t levels : {5000u, 100000u}) {
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape) << ", " << levels << " levels");
+            fs::remove(at("settings.json.bad"));
+            const auto text = test::nestedStoreFile(shape, levels);
+            writePlain("settings.json", text);
+            JsonFileStore store(at("settings.json"));
+            EXPECT_EQ(store.object("x"), std::nullopt);
+            store.set("theme", "soft");
+            EXPECT_EQ(sys::readFile(at("settings.json.bad")), text);
+            EXPECT_EQ(readText(JsonFileStore(at("settings.json")).object("theme")), "soft");
+        }
+}
 
 TEST_F(JsonFileStoreTest, AnOlderKeptCopyIsNotOverwritten)
 {

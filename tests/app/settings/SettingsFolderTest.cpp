@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace orvane {
@@ -31,6 +32,22 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+TEST_F(SettingsFolderTest, LeftoversOfInterruptedWritesGoAtStart)
+{
+    fs::create_directories(folder());
+    for (const char* name : {".settings.json.Ab12Cd", ".cloud-kv.json.xyzXYZ", ".cloud-kv.seen.000000"})
+        std::ofstream(folder() / name) << "part of a write";
+    std::ofstream(folder() / ".settings.json.bak") << "the user's";
+    std::ofstream(folder() / "settings.json") << R"({"theme": "mono"})";
+
+    auto settings = AppSettings::inFolder(folder());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.json.bak", "settings.json"}));
+}
 
 TEST_F(SettingsFolderTest, SettingsSurviveARestart)
 {

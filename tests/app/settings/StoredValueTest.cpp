@@ -1,5 +1,8 @@
 #include "app/settings/StoredValue.h"
 
+#include "NestedStoreFile.h"
+#include "support/PeakMemory.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -91,6 +94,50 @@ TEST(StoreFile, TextThatIsNoObjectIsRejected)
     for (const char* text : {"", "   ", "{\"a\": 1", "[1,2]", "42", "null", "\"x\"", "{\"a\":1}}"})
         EXPECT_EQ(decodeStoreFile(text), std::nullopt) << text;
     EXPECT_EQ(decodeStoreFile("{}\n"), json::object());
+}
+
+TEST(StoreFile, NestingPastTheBoundIsRejectedWithoutBuildingIt)
+{
+    using test::Nesting;
+    const test::PeakMemory memory;
+    for (const auto shape : {Nesting::arrays, Nesting::objects, Nesting::wrappedValues})
+        for (const size_t levels : {5000u, 100000u}) {
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape) << ", " << levels << " levels");
+            EXPECT_EQ(decodeStoreFile(test::nestedStoreFile(shape, levels)), std::nullopt);
+        }
+    // A build of every level would take gigabytes; the texts themselves are 1.4 MB.
+    EXPECT_LT(memory.growthKiB(), 32 * 1024);
+}
+
+TEST(StoreFile, SixtyFourContainersAreTheDeepestFileAccepted)
+{
+    using test::Nesting;
+    // The key's object counts as the first container.
+    for (const auto shape : {Nesting::arrays, Nesting::objects}) {
+        EXPECT_TRUE(decodeStoreFile(test::nestedStoreFile(shape, 63))) << int(shape);
+        EXPECT_EQ(decodeStoreFile(test::nestedStoreFile(shape, 64)), std::nullopt) << int(shape);
+    }
+    const auto wrapped = decodeStoreFile(test::nestedStoreFile(Nesting::wrappedValues, 31));
+    ASSERT_TRUE(wrapped);
+    const json* inner = &(*wrapped)["x"];
+    for (int level = 1; level < 31; ++level) {
+        ASSERT_TRUE(inner->is_array() && (*inner)[0].is_object()) << level;
+        inner = &(*inner)[0]["$data"];
+    }
+    ASSERT_TRUE(inner->is_array());
+    inner = &(*inner)[0];
+    EXPECT_EQ(readBytes(*inner), std::string(1, '\0')) << "bytes at the bottom are still decoded";
+}
+
+TEST(StoreFile, EncodingConvertsBytesAtEveryLevel)
+{
+    json object = json::object();
+    object["list"] = json::array({bytesValue("a"), json::array({bytesValue("b")})});
+    object["map"] = {{"inner", bytesValue("c")}};
+    const auto text = encodeStoreFile(object);
+    EXPECT_EQ(json::parse(text)["list"][1][0], json({{"$data", "Yg=="}}));
+    EXPECT_EQ(decodeStoreFile(text), object);
+    EXPECT_TRUE(object["list"][0].is_binary()) << "the value encoded is left as it was";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryTime.h"
 #include "core/linux/ReadFile.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,21 @@ TEST(HistoryFileFormat, AcceptsWhatTheFormatAllows)
     };
     for (const auto& [name, text] : cases)
         EXPECT_TRUE(decodeHistory(text)) << name;
+}
+
+TEST(HistoryFileFormat, LongStringsUnderOtherKeysAreCheckedWithoutBeingBuilt)
+{
+    std::string text = R"({"points":[{"t":1,"cpu":0,"mem":0,"disk":0,"down":0,"up":0,"note":""}],"monthly":{},"x":""})";
+    text.insert(text.size() - 2, std::string(24 << 20, 'a'));
+    text.insert(text.find("\"note\":\"") + 8, std::string(8 << 20, 'b'));
+    const test::PeakMemory memory;
+    const auto history = decodeHistory(text);
+    EXPECT_LT(memory.growthKiB(), 4 * 1024);
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->points.size(), 1u);
+
+    text[text.size() - 3] = '\x01';
+    EXPECT_FALSE(decodeHistory(text)) << "a skipped string is still checked";
 }
 
 TEST(HistoryFileFormat, AnyViolationMakesTheWholeTextUnreadable)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +83,94 @@ TEST_F(HistoryFileSafety, AnUnreadableFileStartsEmptyAndIsKeptAsideOnce)
         store.flush();
         EXPECT_EQ(own.read("history.json.bad"), content) << "kept aside only before the first write";
     }
+}
+
+// Ten thousand points a minute apart, ending now: the size of a week on disk.
+std::string weekOfPoints(const test::FakeClock& clock)
+{
+    HistoryFile week;
+    for (int minute = 10000; minute > 0; --minute)
+        week.points.push_back(HistoryPoint{clock.wallTime - test::seconds(60.0 * minute), 0.25, 0.5, 0.75, 80, 10, 20, 45});
+    week.monthly["2027-01"] = {1000, 2000};
+    return *encodeHistory(week);
+}
+
+TEST_F(HistoryFileSafety, AWeekInAFolderThatCouldNotBeLookedIntoAtStartIsKeptAside)
+{
+    const std::vector<std::pair<const char*, void (*)(const fs::path&)>> blocks{
+        {"a loop of links", [](const fs::path& data) { fs::create_symlink(data.filename(), data); }},
+        {"a file in the folder's place", [](const fs::path& data) { std::ofstream(data) << "not a folder"; }},
+    };
+    const std::string week = weekOfPoints(clock);
+    for (const auto& [name, block] : blocks) {
+        SCOPED_TRACE(name);
+        test::TempFolder own;
+        fs::create_directory(own / "week");
+        own.write("week/history.json", week);
+        const fs::path data = own / "data";
+        block(data);
+
+        HistoryStore store(data, clock);
+        EXPECT_TRUE(store.history().points.empty());
+        store.add(at(60), 1);
+        store.flush();
+
+        // The folder becomes reachable (a late mount, a mended link), with the week in it.
+        fs::remove(data);
+        fs::create_directory_symlink("week", data);
+        store.add(at(120), 1);
+        store.flush();
+        EXPECT_EQ(own.read("week/history.json.bad"), week);
+        const auto text = own.read("week/history.json");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(decodeHistory(*text), store.history());
+    }
+}
+
+TEST_F(HistoryFileSafety, AFileFarLargerThanAWeekIsUnreadable)
+{
+    const std::string empty = R"({"points":[],"monthly":{},"pad":""})";
+    const auto padded = [&](size_t size) {
+        std::string text = empty;
+        text.insert(text.size() - 2, size - empty.size(), 'x');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        size_t size;
+        bool readable;
+    };
+    for (const auto& c : {Case{"at the bound", HistoryStore::maxFileSize, true},
+                          Case{"a byte over", HistoryStore::maxFileSize + 1, false}}) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder own;
+        own.write("history.json", padded(c.size));
+        HistoryStore store(own.path, clock);
+        store.add(at(60), 1);
+        store.flush();
+        EXPECT_EQ(fs::exists(own / "history.json.bad"), !c.readable);
+        if (!c.readable) {
+            EXPECT_EQ(fs::file_size(own / "history.json.bad"), c.size);
+        }
+    }
+}
+
+TEST_F(HistoryFileSafety, LeftoversOfInterruptedSavesGoWhenTheStoreOpens)
+{
+    const std::vector<std::string> leftovers{".history.json.a1B2c3", ".history.json.ZZZZZZ", "history.json.bad.tmp"};
+    const std::vector<std::string> others{".history.json.a1B2c", ".history.json.a1B2c3d", ".history.json.a1-2c3",
+                                          ".settings.json.a1B2c3", "history.json.tmp", "notes.txt"};
+    for (const auto& name : leftovers)
+        folder.write(name, "part of a save");
+    for (const auto& name : others)
+        folder.write(name, "someone else's");
+    fs::create_directory(folder / ".history.json.folder");
+
+    HistoryStore store(folder.path, clock);
+    auto expected = others;
+    expected.push_back(".history.json.folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesInFolder(), expected);
 }
 
 TEST_F(HistoryFileSafety, AReadableOrMissingFileIsNotKeptAside)
@@ -252,6 +341,8 @@ TEST_F(HistoryFileSafety, AKilledWriterLeavesTheOldOrTheNewFile)
     EXPECT_GT(lastCount, 0u);
     for (const auto& name : filesInFolder())
         EXPECT_TRUE(name == "history.json" || name.rfind(".history.json.", 0) == 0) << name;
+    HistoryStore fresh(folder.path, clock);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"history.json"}) << "no temporary file outlives a new start";
 }
 
 } // namespace

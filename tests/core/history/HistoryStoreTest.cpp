@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace orvane {
 namespace {
@@ -254,6 +256,51 @@ TEST_F(HistoryStoreTest, PointsOlderThanSevenDaysGoWhenAPointIsMade)
     EXPECT_EQ(points[0], old(HistoryStore::keep));
     EXPECT_EQ(points[1], old(86400));
     EXPECT_EQ(points[2].t, closing);
+}
+
+TEST_F(HistoryStoreTest, AfterEightDaysOfAnyClockOrderAtMostAWeekOfMinutesRemains)
+{
+    const auto now = clock.wallTime;
+    const auto minutesBefore = [&](long minutes, std::chrono::system_clock::time_point from) {
+        return HistoryPoint{from - seconds(60.0 * double(minutes)), 0.1, 0.2, 0.3, std::nullopt, 0, 0, std::nullopt};
+    };
+    const auto eightDaysTo = [&](std::chrono::system_clock::time_point end) {
+        std::vector<HistoryPoint> points;
+        for (long minute = 8 * 1440; minute > 0; --minute)
+            points.push_back(minutesBefore(minute, end));
+        return points;
+    };
+    struct Case {
+        const char* name;
+        std::vector<HistoryPoint> loaded;
+        double clockStep; // seconds the clock moves before the new points
+    };
+    std::vector<Case> cases{
+        {"a future point first", eightDaysTo(now), 0},
+        {"unsorted points loaded", eightDaysTo(now), 0},
+        {"the clock set back two days", eightDaysTo(now), -2 * 86400.0},
+        {"the clock set back a month", eightDaysTo(now), -30 * 86400.0},
+    };
+    cases[0].loaded.insert(cases[0].loaded.begin(), minutesBefore(-365 * 1440, now));
+    std::shuffle(cases[1].loaded.begin(), cases[1].loaded.end(), std::mt19937(7));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder own;
+        own.write("history.json", *encodeHistory(HistoryFile{c.loaded, {}}));
+        HistoryStore store(own.path, clock);
+        const double start = c.clockStep;
+        for (int minute = 1; minute <= 30; ++minute)
+            store.add(at(start + 60.0 * minute), 1);
+        const auto latest = clock.wallTime + seconds(start + 60.0 * 30);
+        const auto& points = store.history().points;
+        EXPECT_EQ(points.size(), HistoryStore::keptPoints);
+        EXPECT_EQ(points.back().t, latest) << "the newest point stays";
+        EXPECT_NE(std::find(points.begin(), points.end(), minutesBefore(1, now)), points.end())
+            << "the newest loaded point stays, even when the clock now says it is ahead";
+        for (const auto& point : points)
+            ASSERT_LE(std::chrono::duration<double>(latest - point.t).count(), HistoryStore::keep);
+    }
 }
 
 TEST_F(HistoryStoreTest, PointsOfTheLastSecondsIncludeTheBoundary)

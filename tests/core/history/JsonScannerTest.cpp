@@ -83,7 +83,16 @@ TEST(JsonScanner, ReportsTheSameValuesAsTheLibraryParser)
         Echo echo;
         ASSERT_TRUE(scanJson(text, echo));
         EXPECT_EQ(echo.out, nlohmann::ordered_json::parse(text).dump());
+        Echo checking;
+        EXPECT_TRUE(scanJson(text, checking, StringValues::checkedOnly));
     }
+}
+
+TEST(JsonScanner, StringsOnlyCheckedReachTheHandlerEmptyWithTheirKeysWhole)
+{
+    Echo echo;
+    ASSERT_TRUE(scanJson(R"({"na\u006de":["long \u00e9 text","",1],"k":"v"})", echo, StringValues::checkedOnly));
+    EXPECT_EQ(echo.out, R"({"name":["","",1],"k":""})");
 }
 
 TEST(JsonScanner, RejectsWhatIsNotStrictJson)
@@ -98,6 +107,7 @@ TEST(JsonScanner, RejectsWhatIsNotStrictJson)
         SCOPED_TRACE(text);
         Echo echo;
         EXPECT_FALSE(scanJson(text, echo));
+        EXPECT_FALSE(scanJson(text, echo, StringValues::checkedOnly));
         EXPECT_FALSE(Json::accept(text));
     }
 }

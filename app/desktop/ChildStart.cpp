@@ -1,0 +1,147 @@
+#include "app/desktop/ChildStart.h"
+
+#include "core/linux/DescriptorLimit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace orvane {
+
+namespace {
+
+// PATH is searched here, before the fork: between fork and exec a child of a threaded
+// program may only make calls that take no lock, and a search by the C library may allocate.
+std::string programPath(const std::string& name, bool searchPath)
+{
+    if (!searchPath || name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t from = 0; from <= folders.size();) {
+        const size_t end = std::min(folders.find(':', from), folders.size());
+        const std::string folder = end > from ? folders.substr(from, end - from) : ".";
+        const std::string candidate = folder + "/" + name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = end + 1;
+    }
+    return {};
+}
+
+void closeFrom(unsigned first, unsigned last)
+{
+    if (first > last)
+        return;
+    if (::close_range(first, last, 0) == 0)
+        return;
+    // Kernels before 5.9 have no close_range.
+    const long open = ::sysconf(_SC_OPEN_MAX);
+    for (long fd = first; fd <= static_cast<long>(last) && fd < open; ++fd)
+        ::close(static_cast<int>(fd));
+}
+
+void takeNullDevice(int target, int mode)
+{
+    const int fd = ::open("/dev/null", mode);
+    if (fd >= 0 && fd != target) {
+        ::dup2(fd, target);
+        ::close(fd);
+    }
+}
+
+// In the child, between fork and exec: only calls that are safe in a child of a threaded
+// program. Any failure is written to `report` (the parent reads end of file on success).
+[[noreturn]] void becomeChild(const ChildStart& start, const char* path, char* const* argv, int report, rlim_t limit)
+{
+    struct sigaction initial {};
+    initial.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &initial, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    // Out of the way of the three standard descriptors, whatever was closed in this program.
+    report = ::fcntl(report, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (start.session == ChildStart::Session::own)
+        ::setsid();
+    if (start.inputFromNull)
+        takeNullDevice(STDIN_FILENO, O_RDONLY);
+    if (start.output >= 0)
+        ::dup2(start.output, STDOUT_FILENO);
+    if (start.errorsToNull)
+        takeNullDevice(STDERR_FILENO, O_WRONLY);
+    if (start.closeOthers && report > 0) {
+        closeFrom(STDERR_FILENO + 1, static_cast<unsigned>(report) - 1);
+        closeFrom(static_cast<unsigned>(report) + 1, ~0U);
+    }
+    rlimit current{};
+    if (::getrlimit(RLIMIT_NOFILE, &current) == 0 && limit < current.rlim_cur) {
+        const rlimit lowered{limit, current.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ::execve(path, argv, environ);
+    const int error = errno;
+    if (report > 0)
+        while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+        }
+    ::_exit(127);
+}
+
+} // namespace
+
+std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return std::nullopt;
+    const std::string path = programPath(arguments.front(), searchPath);
+    if (path.empty())
+        return std::nullopt;
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const rlim_t limit = sys::startingDescriptorLimit();
+
+    // No handler of this program may run in the child before it has put them all back.
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        becomeChild(start, path.c_str(), argv.data(), report[1], limit);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        return std::nullopt;
+    }
+    int childError = 0;
+    ssize_t got = 0;
+    do
+        got = ::read(report[0], &childError, sizeof childError);
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == 0)
+        return pid;
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane

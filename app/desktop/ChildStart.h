@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// How a program this one starts is set up. Whatever the starting thread had, the child runs
+// with no signal blocked and every signal at its default, and with the descriptor limit this
+// program was started with rather than the raised one it runs under.
+struct ChildStart {
+    enum class Session { inherited, own };
+
+    Session session = Session::inherited;
+    bool inputFromNull = false; // standard input from the null device instead of this program's
+    int output = -1;            // standard output to this descriptor; -1 keeps this program's
+    bool errorsToNull = false;  // standard error to the null device
+    bool closeOthers = false;   // no descriptor past standard error reaches the child
+};
+
+// Starts arguments[0] with the arguments (arguments[0] included) and this environment; a name
+// without a slash is looked for in PATH when `searchPath` is set. The child's process id, or
+// nothing when the program could not be started.
+std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath);
+
+} // namespace orvane
