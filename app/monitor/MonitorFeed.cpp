@@ -21,5 +21,9 @@ const Snapshot& ModelFeed::snap() const { return model_.snap(); }
 const std::vector<ModuleHealth>& ModelFeed::health() const { return model_.health(); }
 const std::vector<ProcInfo>& ModelFeed::apps() const { return model_.apps(); }
 const Series& ModelFeed::series() const { return model_.series(); }
+HistoryStore& ModelFeed::history() const { return model_.history(); }
+int64_t ModelFeed::historyVersion() const { return model_.historyVersion(); }
+void ModelFeed::raiseHistoryVersion() { model_.raiseHistoryVersion(); }
+std::chrono::system_clock::time_point ModelFeed::now() const { return model_.clock().wall(); }
 
 } // namespace orvane

@@ -3,10 +3,13 @@
 #include "app/model/Series.h"
 #include "core/health/ModuleHealth.h"
 #include "core/health/Snapshot.h"
+#include "core/history/HistoryStore.h"
 #include "core/readings/ProcInfo.h"
 
 #include <QObject>
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace orvane {
@@ -27,6 +30,14 @@ public:
     virtual const std::vector<ProcInfo>& apps() const = 0;
     virtual const Series& series() const = 0;
 
+    // The minute history. Its version rises whenever its recent points change; whoever erases
+    // it raises the version, so every page showing it follows.
+    virtual HistoryStore& history() const = 0;
+    virtual int64_t historyVersion() const = 0;
+    virtual void raiseHistoryVersion() = 0;
+    // The time the history's ranges end at, by the model's clock.
+    virtual std::chrono::system_clock::time_point now() const = 0;
+
     // The first verdict for the module; none when the module has none.
     const ModuleHealth* verdict(Module module) const;
 
@@ -46,6 +57,10 @@ public:
     const std::vector<ModuleHealth>& health() const override;
     const std::vector<ProcInfo>& apps() const override;
     const Series& series() const override;
+    HistoryStore& history() const override;
+    int64_t historyVersion() const override;
+    void raiseHistoryVersion() override;
+    std::chrono::system_clock::time_point now() const override;
 
     TalvexModel& model() const { return model_; }
 

@@ -3,6 +3,7 @@
 #include "app/monitor/pages/BatteryDetail.h"
 #include "app/monitor/pages/CPUDetail.h"
 #include "app/monitor/pages/HeaderOnlyPage.h"
+#include "app/monitor/pages/HistoryDetail.h"
 #include "app/monitor/pages/MemoryDetail.h"
 #include "app/monitor/pages/SensorsDetail.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
 {
     const MonSection shown = section.value_or(MonSection::of(Module::cpu));
     if (shown.isHistory())
-        return std::make_unique<HistoryTitlePage>(context);
+        return std::make_unique<HistoryDetail>(context);
     switch (shown.module) {
     case Module::cpu: return std::make_unique<CPUDetail>(context);
     case Module::memory: return std::make_unique<MemoryDetail>(context);
