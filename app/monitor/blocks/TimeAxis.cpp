@@ -16,7 +16,7 @@ constexpr std::array<qint64, 15> steps{60,   120,   300,   600,   900,   1800, 3
                                        10800, 14400, 21600, 43200, day, 2 * day, 7 * day};
 constexpr double labelGap = 12;
 
-QDateTime localTime(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime); }
+QDateTime localTime(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }
 
 QString markLabel(const QDateTime& at, qint64 step, const QLocale& locale)
 {
@@ -32,7 +32,7 @@ QDateTime roundDown(qint64 seconds, qint64 step)
     if (step >= day) {
         const qint64 days = step / day;
         const qint64 julian = at.date().toJulianDay();
-        return QDate::fromJulianDay(julian - julian % days).startOfDay(Qt::LocalTime);
+        return QDate::fromJulianDay(julian - julian % days).startOfDay();
     }
     const qint64 ofDay = at.time().msecsSinceStartOfDay() / 1000;
     return at.addSecs(-(ofDay % step));

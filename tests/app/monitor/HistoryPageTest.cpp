@@ -333,6 +333,31 @@ TEST_F(HistoryPageTest, NothingIsCutAndTheWeekIsPhotographed)
     }
 }
 
+TEST(TimeAxisTest, TakesTheSmallestRoundStepWhoseLabelsFit)
+{
+    struct Case {
+        double span;
+        double width;
+        double step;
+    };
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const auto fifty = [](const QString&) { return 50.0; }; // every label 50 pixels wide
+    const double first = 1766253600; // a December afternoon: no clock change within a week
+    for (const Case& c : {Case{86400, 500, 3 * 3600}, Case{86400, 2000, 3600}, Case{604800, 500, 86400},
+                          Case{604800, 250, 2 * 86400}, Case{600, 500, 120}}) {
+        const std::vector<TimeMark> marks = timeMarks(first, first + c.span, c.width, locale, fifty);
+        ASSERT_GE(marks.size(), 2u) << c.span << " in " << c.width;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_TRUE(marks[i].t >= first && marks[i].t <= first + c.span) << c.span;
+            if (i > 0) {
+                EXPECT_EQ(marks[i].t - marks[i - 1].t, c.step) << c.span << " in " << c.width;
+            }
+        }
+    }
+    EXPECT_LE(timeMarks(first, first + 86400, 20, locale, fifty).size(), 1u) << "a day in 20 pixels";
+    EXPECT_TRUE(timeMarks(first, first - 60, 500, locale, fifty).empty());
+}
+
 TEST(HistoryChartTest, AWeekIsDrawnThroughAtMostFourCornersAColumnKeepingItsPeaks)
 {
     std::vector<ChartPoint> points;
