@@ -18,20 +18,20 @@ MonitorPage::MonitorPage(const PageContext& context, QWidget* parent) : QWidget(
     column_->setSpacing(16);
 }
 
-std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context)
+std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context, QWidget* parent)
 {
     const MonSection shown = section.value_or(MonSection::of(Module::cpu));
     if (shown.isHistory())
-        return std::make_unique<HistoryDetail>(context);
+        return std::make_unique<HistoryDetail>(context, parent);
     switch (shown.module) {
-    case Module::cpu: return std::make_unique<CPUDetail>(context);
-    case Module::memory: return std::make_unique<MemoryDetail>(context);
-    case Module::battery: return std::make_unique<BatteryDetail>(context);
-    case Module::sensors: return std::make_unique<SensorsDetail>(context);
+    case Module::cpu: return std::make_unique<CPUDetail>(context, parent);
+    case Module::memory: return std::make_unique<MemoryDetail>(context, parent);
+    case Module::battery: return std::make_unique<BatteryDetail>(context, parent);
+    case Module::sensors: return std::make_unique<SensorsDetail>(context, parent);
     case Module::disk:
     case Module::network: break;
     }
-    return std::make_unique<HeaderOnlyPage>(shown.module, context);
+    return std::make_unique<HeaderOnlyPage>(shown.module, context, parent);
 }
 
 } // namespace orvane

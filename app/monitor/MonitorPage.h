@@ -56,6 +56,7 @@ private:
 
 // The page of a section; the processor page when nothing is selected. The one place where
 // every page is chosen.
-std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context);
+std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context,
+                                      QWidget* parent = nullptr);
 
 } // namespace orvane

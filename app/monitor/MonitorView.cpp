@@ -95,8 +95,7 @@ void MonitorView::showSelection()
         page_->hide();
         page_->deleteLater();
     }
-    page_ = makePage(nav_.sel(), context_).release();
-    page_->setParent(detail_->widget());
+    page_ = makePage(nav_.sel(), context_, detail_->widget()).release();
     pageColumn_->insertWidget(0, page_);
     page_->refresh();
     page_->show();

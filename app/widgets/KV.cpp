@@ -20,8 +20,9 @@ KV::KV(const QString& k, const QString& v, QWidget* parent) : QWidget(parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The value takes all the width the key leaves, right-aligned; a stretch beside it would
+    // take half of that width and clip long values with room to spare.
     layout->addWidget(key_);
-    layout->addStretch(1);
     layout->addWidget(value_, 1);
     setKey(k);
     setValue(v);

@@ -37,11 +37,7 @@ QLabel* plainLabel(const QFont& font, QWidget* parent)
     return label;
 }
 
-void setSecondary(QLabel& label)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, secondaryColor(label));
-    label.setPalette(palette);
-}
+// A role rather than a colour: the label follows a change between light and dark palettes.
+void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
 
 } // namespace orvane

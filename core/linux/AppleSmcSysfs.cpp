@@ -124,7 +124,7 @@ std::optional<SmcKeyValue> AppleSmcSysfs::synthesisedKey(const std::string& name
 {
     const auto fans = numberedEntries(dir_, "fan", "_input");
     if (name == "FNum")
-        return ui8Value(static_cast<unsigned>(fans.size()));
+        return ui8Value(std::min(static_cast<unsigned>(fans.size()), kMostReportedFans));
     if (const auto fan = fanOfSpeedKey(name)) {
         for (const auto& [channel, path] : fans) {
             if (channel != *fan + 1)

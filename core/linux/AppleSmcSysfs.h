@@ -21,6 +21,11 @@ struct SmcKeyValue {
     bool operator==(const SmcKeyValue&) const = default;
 };
 
+// The most fans the stand-ins report. A count of ten or more reads as a misreading and shows no
+// fans at all, yet a big desktop or server can have more fan channels than that: it shows its
+// first nine.
+inline constexpr unsigned kMostReportedFans = 9;
+
 // The values the driver's hwmon attributes give, in the controller's own encodings.
 SmcKeyValue sp78Value(double celsius);
 SmcKeyValue fpe2Value(double rpm);

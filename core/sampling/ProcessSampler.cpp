@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace orvane {
@@ -102,18 +104,18 @@ std::string ProcessSampler::name(int32_t pid)
 
 std::vector<ProcInfo> groupByApp(const std::vector<ProcInfo>& processes)
 {
-    std::unordered_map<std::string, ProcInfo> byName;
-    for (const auto& process : processes) {
-        const auto [row, inserted] = byName.try_emplace(process.name, process);
-        if (!inserted) {
-            row->second.cpu += process.cpu;
-            row->second.memory += process.memory;
-        }
-    }
     std::vector<ProcInfo> rows;
-    rows.reserve(byName.size());
-    for (auto& entry : byName)
-        rows.push_back(std::move(entry.second));
+    std::unordered_map<std::string_view, std::size_t> rowOf;
+    rows.reserve(processes.size());
+    for (const auto& process : processes) {
+        const auto [found, inserted] = rowOf.try_emplace(process.name, rows.size());
+        if (inserted) {
+            rows.push_back(process);
+            continue;
+        }
+        rows[found->second].cpu += process.cpu;
+        rows[found->second].memory += process.memory;
+    }
     return rows;
 }
 

@@ -41,7 +41,9 @@ private:
     const TimeBase tb_{1, 1};
 };
 
-// One row per distinct name: cpu and memory summed, pid and name of the first row. Order undefined.
+// One row per distinct name: cpu and memory summed, pid and name of the first row, in the order
+// of each name's first row, so that rows of equal value keep their places from one sample to
+// the next.
 std::vector<ProcInfo> groupByApp(const std::vector<ProcInfo>& processes);
 
 // The n rows with the highest cpu (memory), highest first; equal rows keep their input order.

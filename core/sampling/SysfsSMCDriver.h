@@ -30,7 +30,7 @@ private:
 };
 
 // Any other machine: the fans of every hwmon chip but applesmc, by chip index then fan number,
-// as "FNum" and "F<i>Ac" (little-endian floats). It knows no temperature keys.
+// as "FNum" (at most nine) and "F<i>Ac" (little-endian floats). It knows no temperature keys.
 class HwmonFanKeys final : public SMCKeySource {
 public:
     explicit HwmonFanKeys(sys::Hwmon hwmon) : hwmon_(std::move(hwmon)) {}

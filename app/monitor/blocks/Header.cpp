@@ -112,8 +112,10 @@ void Header::refreshBanner(const ModuleHealth* verdict)
 void Header::rebuildButtons(const ModuleHealth& verdict)
 {
     // The old buttons go once control is back in the event loop, never inside a click.
-    if (buttons_)
+    if (buttons_) {
+        buttons_->hide();
         buttons_->deleteLater();
+    }
     buttons_ = new QWidget(banner_);
     buttons_->setObjectName(QStringLiteral("actions"));
     auto* layout = new QHBoxLayout(buttons_);

@@ -1,10 +1,43 @@
 #include "app/monitor/blocks/KVList.h"
 
-#include "app/widgets/KV.h"
+#include "app/widgets/ElidedLabel.h"
+#include "app/widgets/TextStyle.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace orvane {
+
+class NamedValueRow final : public QWidget {
+public:
+    explicit NamedValueRow(QWidget* parent) : QWidget(parent)
+    {
+        name_ = new ElidedLabel(bodyFont(), this);
+        name_->setForegroundRole(QPalette::PlaceholderText);
+        value_ = plainLabel(bodyFont(), this);
+        value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(name_, 1);
+        layout->addWidget(value_);
+    }
+
+    void set(const KVList::Row& row)
+    {
+        name_->setText(row.first);
+        if (value_->text() != row.second)
+            value_->setText(row.second);
+        setAccessibleName(row.first);
+        setAccessibleDescription(row.second);
+    }
+
+    QString shown() const { return name_->text() + u'|' + value_->text(); }
+
+private:
+    ElidedLabel* name_;
+    QLabel* value_;
+};
 
 KVList::KVList(QWidget* parent) : QWidget(parent)
 {
@@ -15,14 +48,12 @@ KVList::KVList(QWidget* parent) : QWidget(parent)
 void KVList::setRows(const std::vector<Row>& rows)
 {
     while (rows_.size() < rows.size()) {
-        rows_.push_back(new KV({}, {}, this));
+        rows_.push_back(new NamedValueRow(this));
         layout()->addWidget(rows_.back());
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (i < rows.size()) {
-            rows_[i]->setKey(rows[i].first);
-            rows_[i]->setValue(rows[i].second);
-        }
+        if (i < rows.size())
+            rows_[i]->set(rows[i]);
         rows_[i]->setVisible(i < rows.size());
     }
     setVisible(!rows.empty());
@@ -31,9 +62,9 @@ void KVList::setRows(const std::vector<Row>& rows)
 QStringList KVList::shownRows() const
 {
     QStringList shown;
-    for (const KV* row : rows_)
+    for (const NamedValueRow* row : rows_)
         if (row->isVisibleTo(this))
-            shown << row->key() + u'|' + row->value();
+            shown << row->shown();
     return shown;
 }
 

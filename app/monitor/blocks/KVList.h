@@ -7,10 +7,11 @@
 
 namespace orvane {
 
-class KV;
+class NamedValueRow;
 
-// A column of key and value rows whose number changes with the readings (fans, sensors):
-// rows are kept and reused, so a tick changes texts, not widgets.
+// A column of rows keyed by names from outside (fans, sensors), whose number changes with the
+// readings. Unlike a KV row, a name that does not fit ends in "…", so the value always shows
+// whole. Rows are kept and reused, so a tick changes texts, not widgets.
 class KVList : public QWidget {
     Q_OBJECT
 
@@ -20,11 +21,11 @@ public:
     explicit KVList(QWidget* parent = nullptr);
 
     void setRows(const std::vector<Row>& rows);
-    // The rows shown now, "key|value" each.
+    // The rows shown now, "name|value" each.
     QStringList shownRows() const;
 
 private:
-    std::vector<KV*> rows_;
+    std::vector<NamedValueRow*> rows_;
 };
 
 } // namespace orvane

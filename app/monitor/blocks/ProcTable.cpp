@@ -7,6 +7,7 @@
 #include "app/widgets/SymbolIcon.h"
 #include "app/widgets/TextStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -56,6 +57,15 @@ public:
     }
 
     QString shown() const { return name_->text() + u'|' + value_->text(); }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        // The symbol is drawn in the text colour of the palette in use, light or dark.
+        if (event->type() == QEvent::PaletteChange)
+            show_->setIcon(symbolIcon("arrow.up.forward.app", palette().color(QPalette::WindowText)));
+        QWidget::changeEvent(event);
+    }
 
 private:
     ElidedLabel* name_;

@@ -2,6 +2,7 @@
 #include "app/monitor/MonitorWindowController.h"
 
 #include "app/model/TalvexModel.h"
+#include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorSidebar.h"
 #include "app/monitor/MonitorView.h"
 #include "app/monitor/MonitorWindow.h"
@@ -9,6 +10,7 @@
 #include "app/monitor/pages/MemoryDetail.h"
 #include "app/shell/SessionWindows.h"
 #include "app/text/TextChoicesScope.h"
+#include "app/widgets/KV.h"
 #include "app/model/ModelFakes.h"
 #include "MonitorFakes.h"
 #include "support/EventLoop.h"
@@ -225,6 +227,39 @@ TEST_F(MonitorWindowTest, PagesUpdateInPlaceOnEachPublish)
     MonitorPage* page = view().page();
     ASSERT_TRUE(test::waitUntil([&] { return model->snap().cpu.loadAvg != std::vector<double>{0, 0, 0}; }));
     EXPECT_EQ(view().page(), page) << "a publish does not rebuild the page";
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(MonitorViewTest, OnlyALiveViewFollowsPublishesAndItCatchesUpWhenShownAgain)
+{
+    test::TextChoicesScope english(test::english());
+    test::PageBench bench;
+    MonitorNav nav;
+    MonitorView view(nav, bench.context());
+    const auto total = [&] {
+        for (const KV* row : view.page()->findChildren<KV*>())
+            if (row->key() == "Total")
+                return row->value();
+        return QString();
+    };
+    view.setLive(true);
+    bench.feed.snapshot.cpu.total = 0.25;
+    bench.feed.publish();
+    EXPECT_EQ(total(), "25 %");
+
+    view.setLive(false);
+    bench.feed.snapshot.cpu.total = 0.5;
+    bench.feed.publish();
+    bench.settings->setTempF(true);
+    EXPECT_EQ(total(), "25 %") << "a hidden window does nothing on a publish";
+
+    view.setLive(true);
+    EXPECT_EQ(total(), "50 %") << "shown again, it shows the latest reading at once";
 }
 
 } // namespace

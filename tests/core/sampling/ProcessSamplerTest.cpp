@@ -218,10 +218,23 @@ TEST_F(ProcessSamplerTest, AnEmptyListingForgetsEveryProcess)
 TEST(ProcessGroupingTest, GroupByAppSumsRowsOfTheSameName)
 {
     const std::vector<ProcInfo> rows{{10, "A", 0.5, 100}, {11, "B", 0.1, 50}, {12, "A", 0.25, 30}};
-    auto grouped = groupByApp(rows);
-    std::sort(grouped.begin(), grouped.end(), [](const ProcInfo& a, const ProcInfo& b) { return a.pid < b.pid; });
-    EXPECT_EQ(grouped, (std::vector<ProcInfo>{{10, "A", 0.75, 130}, {11, "B", 0.1, 50}}));
+    EXPECT_EQ(groupByApp(rows), (std::vector<ProcInfo>{{10, "A", 0.75, 130}, {11, "B", 0.1, 50}}));
     EXPECT_TRUE(groupByApp({}).empty());
+}
+
+TEST(ProcessGroupingTest, GroupsKeepTheOrderOfTheirFirstRowsSoTiesStayInPlace)
+{
+    std::vector<ProcInfo> rows;
+    for (int32_t pid = 1; pid <= 40; ++pid)
+        rows.push_back({pid, "app" + std::to_string(pid % 20), 0, 0});
+    const auto grouped = groupByApp(rows);
+    ASSERT_EQ(grouped.size(), 20u);
+    for (std::size_t i = 0; i < grouped.size(); ++i)
+        EXPECT_EQ(grouped[i].pid, int32_t(i + 1)) << "group " << i;
+    std::vector<int32_t> top;
+    for (const auto& row : topCPU(grouped, 3))
+        top.push_back(row.pid);
+    EXPECT_EQ(top, (std::vector<int32_t>{1, 2, 3})) << "idle applications keep the order they were listed in";
 }
 
 TEST(ProcessGroupingTest, TopRowsAreHighestFirstAndStable)

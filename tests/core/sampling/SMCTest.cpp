@@ -1,6 +1,8 @@
 #include "core/sampling/SMC.h"
 #include "core/sampling/SysfsSMCDriver.h"
 
+#include "support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -202,6 +204,19 @@ TEST(SMC, Fans)
     };
     for (const auto& c : cases)
         EXPECT_EQ(smcWith(c.keys).fans(), c.expected) << c.what;
+}
+
+TEST(SysfsSMCDriver, AMachineWithTwelveFanChannelsShowsItsFirstNine)
+{
+    test::TempTree tree;
+    tree.write("/sys/class/hwmon/hwmon0/name", "nct6798\n");
+    for (int channel = 1; channel <= 12; ++channel)
+        tree.write("/sys/class/hwmon/hwmon0/fan" + std::to_string(channel) + "_input", std::to_string(channel * 100) + "\n");
+    SMC smc(std::make_unique<SysfsSMCDriver>(std::make_unique<HwmonFanKeys>(sys::Hwmon(tree.root()))));
+    const auto fans = smc.fans();
+    ASSERT_EQ(fans.size(), 9u);
+    EXPECT_EQ(fans.front(), (SensorValue{"Fan 1", 100}));
+    EXPECT_EQ(fans.back(), (SensorValue{"Fan 9", 900}));
 }
 
 // Answers the key-information command with a size the block cannot hold and records requests.

@@ -282,14 +282,16 @@ TEST(SensorsOnFixtures, ControllerBackendsByMachine)
     EXPECT_EQ(desktop.read("TC0P"), std::nullopt); // the hwmon fans know no temperature keys
 }
 
-TEST(SensorsOnFixtures, TenFansAreMoreThanTheClientTakes)
+TEST(SensorsOnFixtures, TenFansShowTheFirstNine)
 {
     const test::TreeCopy tree(test::fixtureRoot("desktop-amd"));
     for (int fan = 6; fan <= 10; ++fan)
         tree.set("/sys/class/hwmon/hwmon3/fan" + std::to_string(fan) + "_input", "700");
     SMC smc(openSysfsSMC(tree.root()));
-    EXPECT_EQ(smc.read("FNum"), 10.0);
-    EXPECT_TRUE(smc.fans().empty());
+    EXPECT_EQ(smc.read("FNum"), 9.0);
+    const auto fans = smc.fans();
+    ASSERT_EQ(fans.size(), 9u) << "more channels than the reader takes show the first nine, never none";
+    EXPECT_EQ(fans.back(), (SensorValue{"Fan 9", 700}));
 }
 
 // On whatever machine runs the tests: only what holds everywhere.

@@ -1,0 +1,137 @@
+// The window's pages as drawn: a dark palette reaches every block, and at the smallest size in
+// Russian help texts wrap while keys stay whole. With ORVANE_SHOT_DIR set, each view is also
+// saved there as a PNG to look at.
+#include "app/monitor/MonitorNav.h"
+#include "app/monitor/MonitorView.h"
+#include "app/monitor/blocks/Card.h"
+#include "app/text/TextChoicesScope.h"
+#include "app/widgets/KV.h"
+#include "MonitorFakes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2e));
+    dark.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1f));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x2a));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        dark.setColor(role, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0xa0));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3f));
+    dark.setColor(QPalette::Highlight, QColor(0x2f, 0x7f, 0xd0));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+void fill(test::FixedFeed& feed)
+{
+    feed.snapshot.cpu.total = 0.37;
+    feed.snapshot.cpu.user = 0.25;
+    feed.snapshot.cpu.system = 0.12;
+    feed.snapshot.cpu.cores = {0.1, 0.9, 0.4, 0.0, 0.6, 0.3, 0.2, 1.0};
+    feed.snapshot.cpu.perfCores = 4;
+    feed.snapshot.cpu.effCores = 4;
+    feed.snapshot.cpu.loadAvg = {1.52, 1.87, 2.03};
+    feed.snapshot.memory.total = 16'000'000'000;
+    feed.snapshot.memory.used = 9'100'000'000;
+    feed.snapshot.memory.app = 6'000'000'000;
+    feed.snapshot.battery.present = true;
+    feed.snapshot.battery.percent = 0.62;
+    feed.snapshot.battery.charging = true;
+    feed.snapshot.battery.minutesLeft = 91;
+    feed.snapshot.sensors.cpuTemp = 61;
+    feed.snapshot.sensors.fans = {{"Fan 1", 1200}, {"Fan 2", 0}};
+    feed.snapshot.sensors.temps = {{"A very long sensor name that a driver made up for its chip", 44}};
+    for (int i = 0; i < 60; ++i) {
+        feed.charts.cpu.push_back(0.3 + 0.2 * ((i * 7) % 5) / 4.0);
+        feed.charts.mem.push_back(0.57);
+        feed.charts.temp.push_back(55 + i % 7);
+    }
+    feed.processes = {{.pid = 10, .name = "a process whose name goes on and on and on and on and on and on", .cpu = 0.5,
+                       .memory = 800'000'000},
+                      {.pid = 11, .name = "Editor", .cpu = 0.2, .memory = 300'000'000}};
+    feed.verdicts = {{.module = Module::memory, .level = Level::warn, .reasonKey = "why.memory.warn", .reasonArgs = {},
+                      .actions = {HealthAction::openActivityMonitor}, .pid = {}}};
+}
+
+class MonitorLooksTest : public ::testing::TestWithParam<Module> {
+protected:
+    MonitorLooksTest() { fill(bench.feed); }
+
+    // The view in a host of the given palette and size, laid out and shown offscreen.
+    std::unique_ptr<QWidget> viewOf(Module module, const QPalette& palette, QSize size)
+    {
+        auto host = std::make_unique<QWidget>();
+        host->setPalette(palette);
+        host->resize(size);
+        nav.setSel(MonSection::of(module));
+        view = new MonitorView(nav, bench.context(), host.get());
+        view->resize(size);
+        host->show();
+        view->setLive(true);
+        return host;
+    }
+    static void save(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("ORVANE_SHOT_DIR");
+        if (!folder.isEmpty())
+            widget.grab().save(QDir(folder).filePath(name + ".png"));
+    }
+
+    test::PageBench bench;
+    MonitorNav nav;
+    MonitorView* view = nullptr;
+};
+
+TEST_P(MonitorLooksTest, ADarkPaletteReachesTheCards)
+{
+    test::TextChoicesScope english(test::english());
+    const QPalette dark = darkPalette();
+    auto host = viewOf(GetParam(), dark, {820, 560});
+    const QImage image = host->grab().toImage();
+    save(*host, QStringLiteral("dark-") + QString::fromLatin1(rawValue(GetParam()).data()));
+    const Card* card = view->page()->findChild<Card*>();
+    ASSERT_NE(card, nullptr);
+    const QPoint inside = card->mapTo(host.get(), QPoint(card->width() - 4, card->height() / 2));
+    EXPECT_EQ(image.pixelColor(inside), dark.color(QPalette::Base)) << "cards take the palette's base colour";
+    const QPoint around = card->mapTo(host.get(), QPoint(card->width() + 6, card->height() / 2));
+    EXPECT_EQ(image.pixelColor(around), dark.color(QPalette::Window));
+}
+
+TEST_P(MonitorLooksTest, AtTheSmallestSizeInRussianHelpWrapsAndKeysStayWhole)
+{
+    test::TextChoicesScope russian(test::russian());
+    auto host = viewOf(GetParam(), QApplication::palette(), {680, 460});
+    save(*host, QStringLiteral("ru-680-") + QString::fromLatin1(rawValue(GetParam()).data()));
+    auto* help = view->page()->findChild<QLabel*>("help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_LE(help->mapTo(host.get(), QPoint(help->width(), 0)).x(), 680) << "the help text stays inside";
+    EXPECT_TRUE(help->wordWrap());
+    for (const KV* row : view->page()->findChildren<KV*>()) {
+        if (!row->isVisibleTo(view))
+            continue;
+        const auto* key = row->findChildren<QLabel*>().front();
+        EXPECT_GE(key->width(), key->fontMetrics().horizontalAdvance(key->text())) << key->text().toStdString();
+    }
+    for (const auto* value : view->page()->findChildren<QLabel*>()) {
+        if (value->isVisibleTo(view) && value->alignment() & Qt::AlignRight && !value->text().isEmpty()) {
+            EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text())) << value->text().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MonitorLooksTest,
+                         ::testing::Values(Module::cpu, Module::memory, Module::battery, Module::sensors),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace orvane
