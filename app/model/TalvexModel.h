@@ -98,6 +98,7 @@ public:
     void setOnUpdate(std::function<void()> callback) { onUpdate_ = std::move(callback); }
 
     HistoryStore& history() { return history_; }
+    const sys::Clock& clock() const { return clock_; }
     int64_t tickCount() const { return n_; }
     bool timerRunning() const { return timer_.isActive(); }
     int timerIntervalMs() const { return timer_.interval(); }

@@ -29,5 +29,9 @@ const std::vector<AppTraffic>& ModelFeed::appTraffic() const { return model_.app
 bool ModelFeed::trafficAvailable() const { return model_.trafficAvailable(); }
 const std::map<std::string, MonthTraffic>& ModelFeed::monthly() const { return model_.history().monthly(); }
 void ModelFeed::fetchExternalIP() { model_.fetchExternalIP(); }
+HistoryStore& ModelFeed::history() const { return model_.history(); }
+int64_t ModelFeed::historyVersion() const { return model_.historyVersion(); }
+void ModelFeed::raiseHistoryVersion() { model_.raiseHistoryVersion(); }
+std::chrono::system_clock::time_point ModelFeed::now() const { return model_.clock().wall(); }
 
 } // namespace orvane

@@ -5,11 +5,14 @@
 #include "core/health/ModuleHealth.h"
 #include "core/health/Snapshot.h"
 #include "core/history/HistoryFile.h"
+#include "core/history/HistoryStore.h"
 #include "core/readings/ProcInfo.h"
 
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +48,13 @@ public:
     virtual const std::map<std::string, MonthTraffic>& monthly() const = 0;
     // Starts a lookup of the public address; its answer comes with a later `changed`.
     virtual void fetchExternalIP() = 0;
+    // The minute history. Its version rises whenever its recent points change; whoever erases
+    // it raises the version, so every page showing it follows.
+    virtual HistoryStore& history() const = 0;
+    virtual int64_t historyVersion() const = 0;
+    virtual void raiseHistoryVersion() = 0;
+    // The time the history's ranges end at, by the model's clock.
+    virtual std::chrono::system_clock::time_point now() const = 0;
 
     // The first verdict for the module; none when the module has none.
     const ModuleHealth* verdict(Module module) const;
@@ -73,6 +83,10 @@ public:
     bool trafficAvailable() const override;
     const std::map<std::string, MonthTraffic>& monthly() const override;
     void fetchExternalIP() override;
+    HistoryStore& history() const override;
+    int64_t historyVersion() const override;
+    void raiseHistoryVersion() override;
+    std::chrono::system_clock::time_point now() const override;
 
     TalvexModel& model() const { return model_; }
 

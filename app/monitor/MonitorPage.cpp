@@ -4,6 +4,7 @@
 #include "app/monitor/pages/CPUDetail.h"
 #include "app/monitor/pages/DiskDetail.h"
 #include "app/monitor/pages/HeaderOnlyPage.h"
+#include "app/monitor/pages/HistoryDetail.h"
 #include "app/monitor/pages/MemoryDetail.h"
 #include "app/monitor/pages/NetworkDetail.h"
 #include "app/monitor/pages/SensorsDetail.h"
@@ -23,7 +24,7 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
 {
     const MonSection shown = section.value_or(MonSection::of(Module::cpu));
     if (shown.isHistory())
-        return std::make_unique<HistoryTitlePage>(context, parent);
+        return std::make_unique<HistoryDetail>(context, parent);
     switch (shown.module) {
     case Module::cpu: return std::make_unique<CPUDetail>(context, parent);
     case Module::memory: return std::make_unique<MemoryDetail>(context, parent);

@@ -45,6 +45,16 @@ bool isRussian()
     return russian;
 }
 
+QLocale interfaceLocale()
+{
+    const bool russian = isRussian();
+    const QString tongue = russian ? QStringLiteral("ru") : QStringLiteral("en");
+    for (const QString& tag : preferredLanguages())
+        if (tag.startsWith(tongue) && (tag.size() == 2 || tag[2] == u'-' || tag[2] == u'_'))
+            return QLocale(tag);
+    return russian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QString fillPlaceholders(QString text, const QStringList& arguments)
 {
     for (qsizetype i = 0; i < arguments.size(); ++i)

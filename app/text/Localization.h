@@ -2,6 +2,7 @@
 
 #include "app/text/TextChoices.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,11 @@ bool resolvesToRussian(Lang choice, const QStringList& preferredLanguages);
 
 // Whether the interface is Russian now; also switches the byte formatter's language to match.
 bool isRussian();
+
+// The locale that dates and times are written in: the interface language, in the region of
+// the user's first preferred language of that tongue ("en-GB" writes 24-hour times), else in
+// its usual region.
+QLocale interfaceLocale();
 
 // Replaces "{0}", "{1}", … in order by the arguments; a placeholder without an argument stays.
 QString fillPlaceholders(QString text, const QStringList& arguments);

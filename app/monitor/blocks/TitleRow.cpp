@@ -34,14 +34,16 @@ TitleRow::TitleRow(const std::string& symbol, AppSettings& settings, QWidget* pa
     dot_->setObjectName(QStringLiteral("headerDot"));
     dot_->hide();
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
-    layout->addWidget(title_, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    layout->addWidget(dot_, 0, Qt::AlignVCenter);
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(10);
+    layout_->addWidget(symbol_, 0, Qt::AlignVCenter);
+    layout_->addWidget(title_, 0, Qt::AlignVCenter);
+    layout_->addStretch(1);
+    layout_->addWidget(dot_, 0, Qt::AlignVCenter);
 }
+
+void TitleRow::addTrailing(QWidget* control) { layout_->addWidget(control, 0, Qt::AlignVCenter); }
 
 void TitleRow::setTitle(const QString& title)
 {

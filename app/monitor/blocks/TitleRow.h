@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace orvane {
@@ -25,6 +26,8 @@ public:
 
     void setTitle(const QString& title);
     void setLevel(std::optional<Level> level);
+    // A control at the far end of the row, in place of the level dot.
+    void addTrailing(QWidget* control);
     QString title() const;
     const Dot& dot() const { return *dot_; }
 
@@ -35,6 +38,7 @@ private:
     SymbolView* symbol_;
     QLabel* title_;
     Dot* dot_;
+    QHBoxLayout* layout_;
 };
 
 } // namespace orvane

@@ -2,8 +2,6 @@
 
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/blocks/Header.h"
-#include "app/monitor/blocks/TitleRow.h"
-#include "app/text/Localization.h"
 
 #include <QVBoxLayout>
 
@@ -17,13 +15,5 @@ HeaderOnlyPage::HeaderOnlyPage(Module module, const PageContext& context, QWidge
 }
 
 void HeaderOnlyPage::refresh() { header_->refresh(context().feed.verdict(module_)); }
-
-HistoryTitlePage::HistoryTitlePage(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
-{
-    title_ = new TitleRow("clock.arrow.circlepath", context.settings, this);
-    column().addWidget(title_);
-}
-
-void HistoryTitlePage::refresh() { title_->setTitle(loc(QStringLiteral("m.history"))); }
 
 } // namespace orvane

@@ -1,0 +1,190 @@
+#include "app/monitor/blocks/HistoryChart.h"
+
+#include "app/monitor/blocks/Spark.h"
+#include "app/text/Localization.h"
+#include "app/widgets/TextStyle.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+constexpr int chartHeight = 110;
+constexpr qreal edge = 6; // room above the top mark for its label
+constexpr qreal labelGap = 6;
+constexpr qreal tickLength = 3;
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
+} // namespace
+
+HistoryChart::HistoryChart(std::optional<double> maxY, QColor color, QWidget* parent)
+    : QWidget(parent), maxY_(maxY), color_(color)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFont(captionFont());
+}
+
+void HistoryChart::setPoints(std::vector<ChartPoint> points)
+{
+    points_ = std::move(points);
+    std::vector<double> values;
+    values.reserve(points_.size());
+    for (const ChartPoint& point : points_)
+        values.push_back(point.v);
+    top_ = sparkTop(values, maxY_);
+    lineFor_.reset();
+    update();
+}
+
+void HistoryChart::setColor(QColor color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+void HistoryChart::setLabeller(Labeller labeller)
+{
+    labeller_ = std::move(labeller);
+    update();
+}
+
+QString HistoryChart::label(double value) const
+{
+    return labeller_ ? labeller_(value) : QLocale::c().toString(value, 'g', 3);
+}
+
+qreal HistoryChart::labelWidth() const
+{
+    qreal widest = 0;
+    for (double mark : sparkMarks(top_))
+        widest = std::max<qreal>(widest, fontMetrics().horizontalAdvance(label(mark)));
+    return widest;
+}
+
+QRectF HistoryChart::plotRect() const
+{
+    const qreal right = std::max<qreal>(width() - labelWidth() - labelGap, 1);
+    const qreal bottom = height() - QFontMetricsF(font()).height() - tickLength - 1;
+    return QRectF(QPointF(0, edge), QPointF(right, std::max(bottom, edge + 1)));
+}
+
+qreal HistoryChart::xFor(double t) const { return xIn(plotRect(), t); }
+qreal HistoryChart::yFor(double value) const { return yIn(plotRect(), value); }
+
+qreal HistoryChart::xIn(const QRectF& plot, double t) const
+{
+    if (points_.size() < 2 || !(points_.back().t > points_.front().t))
+        return plot.left();
+    const double span = points_.back().t - points_.front().t;
+    return plot.left() + plot.width() * std::clamp((t - points_.front().t) / span, 0.0, 1.0);
+}
+
+qreal HistoryChart::yIn(const QRectF& plot, double value) const
+{
+    const double fraction = std::clamp(finiteOrZero(value) / top_, 0.0, 1.0);
+    return plot.bottom() - fraction * plot.height();
+}
+
+std::vector<TimeMark> HistoryChart::marks() const
+{
+    if (points_.size() < 2)
+        return {};
+    const QFontMetricsF metrics(font());
+    return timeMarks(points_.front().t, points_.back().t, plotRect().width(), interfaceLocale(),
+                     [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+// Per pixel column the first, lowest, highest and last point, in time order: the same picture
+// as every point joined, from at most four corners a column.
+const QPolygonF& HistoryChart::line() const
+{
+    // The plot moves with the widget's size and with the width of the value labels.
+    const QRectF plot = plotRect();
+    if (lineFor_ == plot)
+        return line_;
+    line_.clear();
+    lineFor_ = plot;
+    std::size_t begin = 0;
+    while (begin < points_.size()) {
+        const int column = int(std::floor(xIn(plot, points_[begin].t)));
+        std::size_t end = begin, low = begin, high = begin;
+        while (end < points_.size() && int(std::floor(xIn(plot, points_[end].t))) == column) {
+            if (finiteOrZero(points_[end].v) < finiteOrZero(points_[low].v))
+                low = end;
+            if (finiteOrZero(points_[end].v) > finiteOrZero(points_[high].v))
+                high = end;
+            ++end;
+        }
+        std::vector<std::size_t> corners{begin, low, high, end - 1};
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        for (std::size_t index : corners)
+            line_ << QPointF(xIn(plot, points_[index].t), yIn(plot, points_[index].v));
+        begin = end;
+    }
+    return line_;
+}
+
+QSize HistoryChart::sizeHint() const { return {240, chartHeight}; }
+QSize HistoryChart::minimumSizeHint() const { return {80, chartHeight}; }
+
+void HistoryChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawValueAxis(painter);
+    drawTimeAxis(painter);
+    painter.setPen(QPen(color_, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(line());
+}
+
+void HistoryChart::drawValueAxis(QPainter& painter) const
+{
+    const QRectF plot = plotRect();
+    QColor grid = palette().color(QPalette::Text);
+    grid.setAlphaF(0.12f);
+    const QColor text = secondaryColor(*this);
+    const QFontMetricsF metrics(font());
+    for (double mark : sparkMarks(top_)) {
+        const qreal y = std::round(yIn(plot, mark)) + 0.5;
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(text);
+        const QRectF box(plot.right() + labelGap, y - metrics.height() / 2, width() - plot.right() - labelGap,
+                         metrics.height());
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label(mark));
+    }
+}
+
+// Each label centred under its mark; one that would pass the chart's ends is left out rather
+// than cut or pushed onto its neighbour.
+void HistoryChart::drawTimeAxis(QPainter& painter) const
+{
+    const QRectF plot = plotRect();
+    QColor grid = palette().color(QPalette::Text);
+    grid.setAlphaF(0.12f);
+    const QColor text = secondaryColor(*this);
+    const QFontMetricsF metrics(font());
+    for (const TimeMark& mark : marks()) {
+        const qreal x = std::round(xIn(plot, mark.t)) + 0.5;
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + tickLength));
+        const qreal labelWidth = metrics.horizontalAdvance(mark.label);
+        const qreal left = x - labelWidth / 2;
+        if (left < 0 || left + labelWidth > plot.right())
+            continue;
+        painter.setPen(text);
+        painter.drawText(QRectF(left, plot.bottom() + tickLength + 1, labelWidth + 1, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, mark.label);
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/monitor/blocks/TimeAxis.h"
+
+#include <QColor>
+#include <QPolygonF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// One value of a history series at its time, in seconds since 1970.
+struct ChartPoint {
+    double t = 0;
+    double v = 0;
+
+    bool operator==(const ChartPoint&) const = default;
+};
+
+// A line chart of a recorded series over time, 110 points high and as wide as its container:
+// straight lines from point to point, values against a fixed axis at the trailing edge, times
+// below in the interface language. The time axis spans the points given. One painted widget:
+// a week of minutes is drawn as at most four corners per pixel column, worked out once per
+// series and size.
+class HistoryChart : public QWidget {
+    Q_OBJECT
+
+public:
+    using Labeller = std::function<QString(double)>;
+
+    // maxY fixes the top of the value axis; without it the axis reaches the largest value,
+    // never below 1.
+    HistoryChart(std::optional<double> maxY, QColor color, QWidget* parent = nullptr);
+
+    void setPoints(std::vector<ChartPoint> points);
+    void setColor(QColor color);
+    // How axis values are written, read at every drawing so units follow the settings.
+    void setLabeller(Labeller labeller);
+
+    const std::vector<ChartPoint>& points() const { return points_; }
+    double top() const { return top_; }
+    QRectF plotRect() const;
+    qreal xFor(double t) const;
+    // Values outside the axis stay at its ends.
+    qreal yFor(double value) const;
+    std::vector<TimeMark> marks() const;
+    // The corners the line is drawn through at the present size.
+    const QPolygonF& line() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal xIn(const QRectF& plot, double t) const;
+    qreal yIn(const QRectF& plot, double value) const;
+    void drawValueAxis(QPainter& painter) const;
+    void drawTimeAxis(QPainter& painter) const;
+    QString label(double value) const;
+    qreal labelWidth() const;
+
+    std::optional<double> maxY_;
+    QColor color_;
+    Labeller labeller_;
+    std::vector<ChartPoint> points_;
+    double top_ = 1;
+    mutable QPolygonF line_;
+    mutable std::optional<QRectF> lineFor_; // the plot the line was worked out for
+};
+
+} // namespace orvane
