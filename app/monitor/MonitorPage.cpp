@@ -3,7 +3,6 @@
 #include "app/monitor/pages/BatteryDetail.h"
 #include "app/monitor/pages/CPUDetail.h"
 #include "app/monitor/pages/DiskDetail.h"
-#include "app/monitor/pages/HeaderOnlyPage.h"
 #include "app/monitor/pages/HistoryDetail.h"
 #include "app/monitor/pages/MemoryDetail.h"
 #include "app/monitor/pages/NetworkDetail.h"
@@ -33,7 +32,7 @@ std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const P
     case Module::network: return std::make_unique<NetworkDetail>(context, parent);
     case Module::disk: return std::make_unique<DiskDetail>(context, DiskPageJobs{}, parent);
     }
-    return std::make_unique<HeaderOnlyPage>(shown.module, context, parent);
+    return std::make_unique<CPUDetail>(context, parent);
 }
 
 } // namespace orvane
