@@ -4,10 +4,10 @@
 # nothing leaves the machine) with a full week of history, lets it settle, then prints its share
 # of one core over the given seconds and its peak resident memory, for each mode asked for.
 # The icon modes traffic, mini and full run with no window open; "monitor" runs in traffic mode
-# with the monitor window open on the processor page, "closed" the same after the window was
-# opened and closed again. The share counts the traffic helper's runs too (the program's
+# with the monitor window open on the processor page, "network" the same on the network page,
+# "closed" the same as "monitor" after the window was opened and closed again. The share counts the traffic helper's runs too (the program's
 # reaped children), shown apart in the last column.
-# Usage: tray_cost.sh <orvane executable> [seconds] [mode ...]   (modes: traffic mini full monitor closed)
+# Usage: tray_cost.sh <orvane executable> [seconds] [mode ...]   (modes: traffic mini full monitor network closed)
 # The week comes from write_week of the same build (bench/write_week beside app/orvane).
 set -euo pipefail
 
@@ -62,7 +62,10 @@ for mode in "${modes[@]}"; do
   chmod 700 "$home/run"
   "$write_week" "$home/data/Orvane"
   icons=$mode open=
-  case $mode in monitor | closed) icons=traffic open=monitor:cpu ;; esac
+  case $mode in
+    monitor | closed) icons=traffic open=monitor:cpu ;;
+    network) icons=traffic open=monitor:network ;;
+  esac
   printf '{"ping": false, "wifiName": false, "interval": 1, "iconMode": "%s"}\n' "$icons" \
     > "$home/config/Orvane/settings.json"
   env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
