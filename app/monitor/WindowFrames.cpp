@@ -1,12 +1,11 @@
 #include "app/monitor/WindowFrames.h"
 
 #include "core/history/AtomicFile.h"
+#include "core/linux/UserFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdlib>
 
 namespace orvane {
 
@@ -26,15 +25,7 @@ WindowFrames::WindowFrames(std::filesystem::path file) : file_(std::move(file)) 
 
 std::filesystem::path WindowFrames::defaultFile()
 {
-    // A relative XDG_STATE_HOME is ignored, as the XDG base folder rules say.
-    std::filesystem::path folder;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state && std::filesystem::path(state).is_absolute())
-        folder = state;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = std::filesystem::path(home) / ".local" / "state";
-    else
-        return {};
-    return folder / "Orvane" / "window-frames.json";
+    return sys::xdgBaseFolder("XDG_STATE_HOME", ".local/state") / "Orvane" / "window-frames.json";
 }
 
 std::optional<QByteArray> WindowFrames::load(const std::string& name) const

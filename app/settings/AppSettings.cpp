@@ -5,12 +5,12 @@
 #include "app/settings/JsonFileStore.h"
 #include "app/settings/LevelStyle.h"
 #include "app/settings/SettingsRules.h"
+#include "core/linux/UserFolders.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace orvane {
 
@@ -54,11 +54,7 @@ std::unique_ptr<AppSettings> AppSettings::inFolder(const std::filesystem::path& 
 
 std::filesystem::path AppSettings::defaultFolder()
 {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome && *configHome == '/')
-        return std::filesystem::path(configHome) / "Orvane";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/") / ".config" / "Orvane";
+    return sys::xdgBaseFolder("XDG_CONFIG_HOME", ".config") / "Orvane";
 }
 
 void AppSettings::load()

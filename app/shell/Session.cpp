@@ -75,8 +75,16 @@ void Session::startTray()
 {
     if (status_ || quitting_)
         return;
-    status_ = std::make_unique<StatusController>(StatusController::Parts{model_, settings_, windows_, *actions_,
-                                                                          *desktop_, *images_, *processes_, root_});
+    status_ = std::make_unique<StatusController>(StatusController::Parts{
+        .model = model_,
+        .settings = settings_,
+        .windows = windows_,
+        .actions = *actions_,
+        .desktop = *desktop_,
+        .images = *images_,
+        .processes = *processes_,
+        .root = root_,
+    });
     connect(status_.get(), &StatusController::quitRequested, this, &Session::quit, Qt::QueuedConnection);
     status_->start();
 }

@@ -17,7 +17,6 @@ public:
     Link(const QString& text, QString url, Opener open, QWidget* parent = nullptr);
 
     const QString& url() const { return url_; }
-    void setUrl(QString url) { url_ = std::move(url); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

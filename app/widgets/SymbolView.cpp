@@ -1,13 +1,14 @@
 #include "app/widgets/SymbolView.h"
 
 #include "app/widgets/Symbols.h"
+#include "app/widgets/TextStyle.h"
 
 #include <QPainter>
 
 namespace orvane {
 
 SymbolView::SymbolView(std::string name, int size, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), color_(palette().color(QPalette::PlaceholderText))
+    : QWidget(parent), name_(std::move(name)), color_(secondaryColor(*this))
 {
     setFixedSize(size, size);
 }

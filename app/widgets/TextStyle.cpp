@@ -38,6 +38,6 @@ QLabel* plainLabel(const QFont& font, QWidget* parent)
 }
 
 // A role rather than a colour: the label follows a change between light and dark palettes.
-void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
+void setSecondary(QWidget& widget) { widget.setForegroundRole(QPalette::PlaceholderText); }
 
 } // namespace orvane

@@ -20,6 +20,7 @@ QColor secondaryColor(const QWidget& widget);
 
 // A label that shows its text as it is: texts from outside must never be read as markup.
 QLabel* plainLabel(const QFont& font, QWidget* parent);
-void setSecondary(QLabel& label);
+// Secondary text on any widget that paints in its foreground role (labels, elided and value labels).
+void setSecondary(QWidget& widget);
 
 } // namespace orvane

@@ -15,7 +15,7 @@ public:
     explicit NamedValueRow(QWidget* parent) : QWidget(parent)
     {
         name_ = new ElidedLabel(bodyFont(), this);
-        name_->setForegroundRole(QPalette::PlaceholderText);
+        setSecondary(*name_);
         value_ = new ValueLabel(bodyFont(), Qt::AlignRight, this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -29,7 +29,7 @@ public:
         name_->setObjectName(QStringLiteral("name"));
         value_ = new ValueLabel(bodyFont(), Qt::AlignRight, this);
         value_->setObjectName(QStringLiteral("value"));
-        value_->setForegroundRole(QPalette::PlaceholderText);
+        setSecondary(*value_);
         show_ = new QToolButton(this);
         show_->setObjectName(QStringLiteral("show"));
         show_->setAutoRaise(true);

@@ -8,6 +8,7 @@
 #include "app/widgets/SegmentedControl.h"
 #include "core/history/HistoryTime.h"
 #include "MonitorFakes.h"
+#include "PageTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ constexpr double weekEnd = 788032800;            // week.json's last point
 
 std::string fixture(const char* name) { return std::string(ORVANE_FIXTURES_DIR) + "/history/" + name; }
 
-class HistoryPageTest : public ::testing::Test {
+class HistoryPageTest : public test::PageTest {
 protected:
     void load(const char* file, double now)
     {
@@ -46,21 +47,7 @@ protected:
     }
     HistoryDetail& detail() const { return *static_cast<HistoryDetail*>(page.get()); }
 
-    QStringList cardTitles() const
-    {
-        QStringList titles;
-        for (const Card* card : page->findChildren<Card*>())
-            if (card->isVisibleTo(page.get()))
-                titles << card->title();
-        return titles;
-    }
     HistoryChart& chart(const char* card) const { return *page->findChild<Card*>(card)->findChild<HistoryChart*>(); }
-    template <typename T>
-    T* shown(const QString& name) const
-    {
-        T* widget = page->findChild<T*>(name);
-        return widget && widget->isVisibleTo(page.get()) ? widget : nullptr;
-    }
     std::vector<double> values(const char* card) const
     {
         std::vector<double> list;
@@ -68,9 +55,6 @@ protected:
             list.push_back(point.v);
         return list;
     }
-
-    test::PageBench bench;
-    std::unique_ptr<MonitorPage> page;
 };
 
 TEST_F(HistoryPageTest, TooLittleHistoryShowsTheTextAndNoCharts)
