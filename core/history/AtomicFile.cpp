@@ -1,5 +1,7 @@
 #include "core/history/AtomicFile.h"
 
+#include "core/linux/WriteAll.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -13,19 +15,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool writeAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 // Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
 void syncFolder(const fs::path& folder)
@@ -78,8 +67,8 @@ bool writeFileAtomically(const fs::path& target, std::span<const std::string_vie
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = std::all_of(pieces.begin(), pieces.end(), [fd](std::string_view piece) { return writeAll(fd, piece); })
-        && ::fsync(fd) == 0;
+    const auto writePiece = [fd](std::string_view piece) { return sys::writeAll(fd, piece); };
+    const bool written = std::all_of(pieces.begin(), pieces.end(), writePiece) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

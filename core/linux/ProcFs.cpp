@@ -1,5 +1,6 @@
 #include "core/linux/ProcFs.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/DescriptorLimit.h"
 #include "core/linux/LoadAvg.h"
 #include "core/linux/ReadFile.h"
@@ -66,38 +67,6 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Length of the valid UTF-8 sequence at the start of `bytes`, 0 when it is not valid.
-size_t utf8SequenceLength(std::string_view bytes, uint32_t& codePoint)
-{
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < minimum || codePoint > 0x10FFFF || surrogate)
-        return 0;
-    return length;
-}
-
 int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 void closeIfOpen(int fd)
@@ -139,7 +108,23 @@ bool isOwnPidNamespace(const std::filesystem::path& proc)
     return !error && self.string() == std::to_string(::getpid());
 }
 
-bool isControl(uint32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
+// Control characters in a name would move the cursor or break the line wherever it is shown,
+// so they are dropped: C0, DEL, and C1 (U+0080 to U+009F, encoded as C2 80 to C2 9F).
+void dropControlCharacters(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            continue;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+}
 
 } // namespace
 
@@ -211,20 +196,8 @@ std::string shortNameOf(std::string_view comm, std::string_view cmdline)
 
 std::string sanitizedName(std::string_view bytes)
 {
-    std::string name;
-    name.reserve(bytes.size());
-    while (!bytes.empty()) {
-        uint32_t codePoint = 0;
-        const size_t length = utf8SequenceLength(bytes, codePoint);
-        if (length == 0) {
-            name += "\xEF\xBF\xBD";
-            bytes.remove_prefix(1);
-            continue;
-        }
-        if (!isControl(codePoint))
-            name.append(bytes.substr(0, length));
-        bytes.remove_prefix(length);
-    }
+    std::string name = repairUtf8(bytes);
+    dropControlCharacters(name);
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "core/sampling/SystemInfo.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/LoadAvg.h"
 #include "core/linux/Sysctl.h"
 #include "core/linux/Uptime.h"
@@ -7,65 +8,6 @@
 #include <cstring>
 
 namespace orvane {
-
-namespace {
-
-// The length of the UTF-8 sequence that `lead` starts; 0 when it cannot start one.
-size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Whether the sequence at the start of `bytes` is complete and neither overlong, a
-// surrogate nor above U+10FFFF.
-bool isValidSequence(std::string_view bytes, size_t length)
-{
-    if (length == 0 || bytes.size() < length)
-        return false;
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    for (size_t k = 1; k < length; ++k) {
-        unsigned char low = 0x80, high = 0xBF;
-        if (k == 1) {
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        const auto next = static_cast<unsigned char>(bytes[k]);
-        if (next < low || next > high)
-            return false;
-    }
-    return true;
-}
-
-// Decodes UTF-8, replacing every byte that does not start a valid sequence with U+FFFD.
-std::string validUtf8(std::string_view bytes)
-{
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const size_t length = sequenceLength(static_cast<unsigned char>(bytes[0]));
-        if (isValidSequence(bytes, length)) {
-            text.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        } else {
-            text.append(replacement);
-            bytes.remove_prefix(1);
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 int64_t sysctlInt(const SysctlPort& sysctl, std::string_view name)
 {
@@ -93,7 +35,7 @@ std::string sysctlString(const SysctlPort& sysctl, std::string_view name)
         return {};
     // A value without a zero byte is taken whole.
     const std::string_view value(buffer.data(), std::min(size, buffer.size()));
-    return validUtf8(value.substr(0, value.find('\0')));
+    return repairUtf8(value.substr(0, value.find('\0')));
 }
 
 double uptime(const SysctlPort& sysctl, const SystemUptimePort& fallback, const sys::Clock& clock)

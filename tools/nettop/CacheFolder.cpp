@@ -1,5 +1,7 @@
 #include "tools/nettop/CacheFolder.h"
 
+#include "core/linux/WriteAll.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,19 +14,6 @@ namespace {
 
 // Ours and closed to everyone else.
 bool isPrivate(const struct stat& info) { return info.st_uid == ::geteuid() && (info.st_mode & 077) == 0; }
-
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -94,7 +83,7 @@ bool CacheFolder::write(std::string_view name, std::string_view text) const
     }
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, text);
+    const bool written = sys::writeAll(fd, text);
     const bool closed = ::close(fd) == 0;
     if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, target.c_str()) == 0)
         return true;

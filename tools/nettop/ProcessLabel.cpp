@@ -1,64 +1,24 @@
 #include "tools/nettop/ProcessLabel.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/ReadFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace orvane::nettop {
 
-namespace {
-
-constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
-
-// The length of the well-formed UTF-8 sequence at the start of `text`; 0 when there is none.
-size_t utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else
-        return 0;
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-} // namespace
-
 std::string sanitizeLabel(std::string_view name)
 {
-    std::string label;
-    while (!name.empty()) {
-        const size_t length = utf8SequenceLength(name);
-        if (length == 0) {
-            label += replacementCharacter;
-            name.remove_prefix(1);
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(name[0]);
-        if (length == 1 && (c < 0x20 || c == 0x7F || c == ','))
-            label += '_';
-        else
-            label.append(name.substr(0, length));
-        name.remove_prefix(length);
-    }
+    // In well-formed UTF-8 a byte below 0x80 is always a whole character, so this touches
+    // nothing inside a longer one.
+    const auto breaksAField = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == ',';
+    };
+    std::string label = repairUtf8(name);
+    std::replace_if(label.begin(), label.end(), breaksAField, '_');
     return label;
 }
 

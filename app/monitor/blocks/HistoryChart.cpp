@@ -149,8 +149,7 @@ void HistoryChart::paintEvent(QPaintEvent*)
 void HistoryChart::drawValueAxis(QPainter& painter) const
 {
     const QRectF plot = plotRect();
-    QColor grid = palette().color(QPalette::Text);
-    grid.setAlphaF(0.12f);
+    const QColor grid = gridColor(*this);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
     for (double mark : sparkMarks(top_)) {
@@ -169,8 +168,7 @@ void HistoryChart::drawValueAxis(QPainter& painter) const
 void HistoryChart::drawTimeAxis(QPainter& painter) const
 {
     const QRectF plot = plotRect();
-    QColor grid = palette().color(QPalette::Text);
-    grid.setAlphaF(0.12f);
+    const QColor grid = gridColor(*this);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
     for (const TimeMark& mark : marks()) {

@@ -51,6 +51,13 @@ std::vector<double> sparkMarks(double top)
     return marks;
 }
 
+QColor gridColor(const QWidget& widget)
+{
+    QColor grid = widget.palette().color(QPalette::Text);
+    grid.setAlphaF(0.12f);
+    return grid;
+}
+
 Spark::Spark(std::vector<double> values, std::optional<double> maxY, QColor color, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), maxY_(maxY), color_(color)
 {
@@ -136,8 +143,7 @@ void Spark::paintEvent(QPaintEvent*)
 
 void Spark::drawAxis(QPainter& painter, const QRectF& plot, double chartTop) const
 {
-    QColor grid = palette().color(QPalette::Text);
-    grid.setAlphaF(0.12f);
+    const QColor grid = gridColor(*this);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
     for (double mark : sparkMarks(chartTop)) {

@@ -15,6 +15,8 @@ namespace orvane {
 double sparkTop(std::span<const double> values, std::optional<double> maxY);
 // About three round values from 0 to top for the axis labels and grid lines.
 std::vector<double> sparkMarks(double top);
+// Grid lines faint enough to sit behind the series, in light and dark palettes alike.
+QColor gridColor(const QWidget& widget);
 
 // An area chart of a short series (one value per sample, oldest first), 90 points high and as
 // wide as its container, with its value axis at the trailing edge. One painted widget: it

@@ -1,0 +1,78 @@
+#include "core/format/Utf8.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The length of the well-formed sequence at the start of `bytes`; 0 when none starts there.
+// The narrowed range of the second byte is what rules out overlong forms, surrogates and
+// code points past U+10FFFF.
+size_t sequenceLength(std::string_view bytes)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Where the first byte that starts no well-formed sequence lies; the size when there is none.
+size_t firstInvalid(std::string_view bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t length = sequenceLength(bytes.substr(at));
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
+std::string repairUtf8(std::string_view bytes)
+{
+    // Nearly every text is already well-formed: it is copied once, with no growing buffer.
+    size_t valid = firstInvalid(bytes);
+    if (valid == bytes.size())
+        return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size() + 2 * kReplacement.size());
+    for (;;) {
+        text.append(bytes.substr(0, valid));
+        if (valid == bytes.size())
+            return text;
+        text.append(kReplacement);
+        bytes.remove_prefix(valid + 1);
+        valid = firstInvalid(bytes);
+    }
+}
+
+} // namespace orvane

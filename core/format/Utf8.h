@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// `bytes` as well-formed UTF-8, so that a name read from the system shows the same way
+// everywhere: each byte that starts no well-formed sequence (a stray or cut byte, an overlong
+// form, a surrogate, a code point past U+10FFFF) becomes U+FFFD. Control characters are left
+// alone; what to do with them is the caller's concern.
+std::string repairUtf8(std::string_view bytes);
+
+} // namespace orvane

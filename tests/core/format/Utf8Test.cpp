@@ -1,0 +1,47 @@
+#include "core/format/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvane {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Utf8Test, RepairReplacesEachByteThatStartsNoWellFormedSequence)
+{
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"ASCII", "firefox", "firefox"},
+        {"controls and a zero byte are not its concern", "a\tb\0c\x7f"s, "a\tb\0c\x7f"s},
+        {"two-byte Cyrillic", "Редактор", "Редактор"},
+        {"three-byte and the replacement itself", "€ \xEF\xBF\xBD", "€ \xEF\xBF\xBD"},
+        {"four-byte emoji", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"the highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"a noncharacter is still well-formed", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+        {"a stray byte", "na\xFFme", "na" + r + "me"},
+        {"a lone continuation byte", "\x80x", r + "x"},
+        {"cut at the end", "ab\xD0", "ab" + r},
+        {"cut inside, ASCII after", "\xE2\x82x", r + r + "x"},
+        {"cut four-byte", "b\xF0\x9F\x98", "b" + r + r + r},
+        {"overlong two-byte", "\xC0\xAF", r + r},
+        {"overlong three-byte", "\xE0\x80\xAF", r + r + r},
+        {"overlong four-byte", "\xF0\x80\x80\xAF", r + r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a lead that can start nothing", "\xF5\x80", r + r},
+        {"valid text around several faults", "Пр\xD0 \xFF\xFE ok", "Пр" + r + " " + r + r + " ok"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repairUtf8(c.in), c.out) << c.what;
+}
+
+} // namespace
+} // namespace orvane
