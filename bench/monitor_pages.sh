@@ -9,20 +9,9 @@ set -euo pipefail
 
 program=$(realpath "$1")
 minutes=${2:-10}
-for tool in Xvfb trayer xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../scripts/virtual-tray.sh"
+require_tools 1 Xvfb trayer xdotool xwininfo
+make_work_folder wait
 start_virtual_tray "$work"
 
 mkdir -p "$work/data" "$work/config/Orvane" "$work/run" "$work/state"

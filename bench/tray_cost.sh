@@ -17,20 +17,9 @@ seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(traffic mini full)
-for tool in Xvfb trayer xdotool "$write_week"; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../scripts/virtual-tray.sh"
+require_tools 1 Xvfb trayer xdotool "$write_week"
+make_work_folder wait
 start_virtual_tray "$work"
 
 # Processor time of a process in nanoseconds, summed over its threads (finer than the clock

@@ -1,6 +1,7 @@
-# Sourced by the scripts that run the program in a tray without a desktop: starts a virtual X
-# server and a tray on it, exports DISPLAY and adds both processes to the caller's `pids`.
-# Usage: start_virtual_tray <work folder>
+# Sourced by the scripts that run the program in a tray without a desktop: the tools they need,
+# a scratch folder that goes with them, and a virtual X server with a tray.
+# start_virtual_tray starts the server and the tray, exports DISPLAY and adds both processes to
+# the caller's `pids`. Usage: start_virtual_tray <work folder>
 start_virtual_tray() {
   local display_file=$1/display
   exec 3> "$display_file"
@@ -11,4 +12,32 @@ start_virtual_tray() {
   trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
   pids+=($!)
   sleep 1
+}
+
+# Ends the script with `status` unless every named tool is installed (77 makes CTest count the
+# test as skipped). Usage: require_tools <status> <tool>...
+require_tools() {
+  local status=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit "$status"; }
+  done
+}
+
+# A scratch folder in `work` and an empty `pids`; when the script ends, every process in `pids`
+# is stopped and the folder goes. `wait` lets the stopped processes end first where they write
+# into the folder (pass "wait").
+make_work_folder() {
+  work=$(mktemp -d)
+  pids=()
+  [ "${1:-}" = wait ] && scratch_wait=1 || scratch_wait=0
+  # Bash may say it lost track of a process stopped here; that is no failure of the script.
+  trap 'end_work_folder 2>/dev/null' EXIT
+}
+
+end_work_folder() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ "$scratch_wait" = 1 ] && { wait 2>/dev/null || true; }
+  rm -rf "$work"
 }

@@ -7,19 +7,9 @@ set -euo pipefail
 program=$1
 fixture=$2
 pictures=$3
-for tool in Xvfb trayer; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../../scripts/virtual-tray.sh"
+require_tools 77 Xvfb trayer
+make_work_folder
 start_virtual_tray "$work"
 mkdir -p "$pictures" "$work/run"
 chmod 700 "$work/run"

@@ -8,24 +8,15 @@ set -euo pipefail
 
 program=$1
 fixture=$2
-for tool in Xvfb trayer xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/virtual-tray.sh"
+require_tools 77 Xvfb trayer xdotool xwininfo
+make_work_folder
 
 mkdir -p "$work/data" "$work/config/Orvane" "$work/run" "$work/state"
 chmod 700 "$work/run"
 # No latency probe: nothing leaves the machine.
 echo '{"ping": false, "wifiName": false}' > "$work/config/Orvane/settings.json"
 
-source "$(dirname "$0")/../../scripts/virtual-tray.sh"
 start_virtual_tray "$work"
 
 # A private network namespace, when one can be made, proves that nothing leaves loopback.
