@@ -2,7 +2,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/LevelStyle.h"
-#include "app/text/Localization.h"
+#include "app/text/Formatters.h"
 #include "app/widgets/Symbols.h"
 
 #include <QPainter>
@@ -10,23 +10,6 @@
 #include <cmath>
 
 namespace orvane {
-
-namespace {
-
-QString stateText(Level level)
-{
-    switch (level) {
-    case Level::ok:
-        return loc(QStringLiteral("state.ok"));
-    case Level::warn:
-        return loc(QStringLiteral("state.warn"));
-    case Level::bad:
-        return loc(QStringLiteral("state.bad"));
-    }
-    return {};
-}
-
-} // namespace
 
 Dot::Dot(Level level, qreal size, AppSettings& settings, QWidget* parent)
     : QWidget(parent), level_(level), size_(size), settings_(settings)
