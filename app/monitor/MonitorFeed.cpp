@@ -27,7 +27,6 @@ std::optional<QString> ModelFeed::externalIP() const { return model_.externalIP(
 QString ModelFeed::connectionLabel() const { return model_.connectionLabel(); }
 const std::vector<AppTraffic>& ModelFeed::appTraffic() const { return model_.appTraffic(); }
 bool ModelFeed::trafficAvailable() const { return model_.trafficAvailable(); }
-const std::map<std::string, MonthTraffic>& ModelFeed::monthly() const { return model_.history().monthly(); }
 void ModelFeed::fetchExternalIP() { model_.fetchExternalIP(); }
 HistoryStore& ModelFeed::history() const { return model_.history(); }
 int64_t ModelFeed::historyVersion() const { return model_.historyVersion(); }

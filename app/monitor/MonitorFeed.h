@@ -45,7 +45,6 @@ public:
     virtual const std::vector<AppTraffic>& appTraffic() const = 0;
     // Whether traffic per application can be measured at all; asked afresh each time.
     virtual bool trafficAvailable() const = 0;
-    virtual const std::map<std::string, MonthTraffic>& monthly() const = 0;
     // Starts a lookup of the public address; its answer comes with a later `changed`.
     virtual void fetchExternalIP() = 0;
     // The minute history. Its version rises whenever its recent points change; whoever erases
@@ -81,7 +80,6 @@ public:
     QString connectionLabel() const override;
     const std::vector<AppTraffic>& appTraffic() const override;
     bool trafficAvailable() const override;
-    const std::map<std::string, MonthTraffic>& monthly() const override;
     void fetchExternalIP() override;
     HistoryStore& history() const override;
     int64_t historyVersion() const override;

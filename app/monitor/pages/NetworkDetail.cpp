@@ -248,7 +248,7 @@ void NetworkDetail::refreshApps()
 
 void NetworkDetail::refreshMonths()
 {
-    const auto& monthly = context().feed.monthly();
+    const auto& monthly = context().feed.history().monthly();
     monthsCard_->setTitle(loc(QStringLiteral("monthTraffic")));
     noHistory_->setVisible(monthly.empty());
     noHistory_->setText(loc(QStringLiteral("noHistory")));

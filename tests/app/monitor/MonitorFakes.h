@@ -4,13 +4,17 @@
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorPage.h"
 #include "app/settings/AppSettings.h"
+#include "core/history/HistoryFileFormat.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDesktop.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -36,7 +40,6 @@ public:
     QString connectionLabel() const override { return label; }
     const std::vector<AppTraffic>& appTraffic() const override { return traffic; }
     bool trafficAvailable() const override { return trafficHelper; }
-    const std::map<std::string, MonthTraffic>& monthly() const override { return months; }
     void fetchExternalIP() override { ++lookups; }
     HistoryStore& history() const override { return *store_; }
     int64_t historyVersion() const override { return version; }
@@ -55,6 +58,17 @@ public:
         ++version;
     }
 
+    // Starts the history again with these monthly totals and no points.
+    void setMonths(std::map<std::string, MonthTraffic> months)
+    {
+        const auto text = encodeHistory(HistoryFile{.points = {}, .monthly = std::move(months)});
+        ASSERT_TRUE(text);
+        const auto file = historyFolder_ / "months.json";
+        std::filesystem::create_directories(historyFolder_);
+        std::ofstream(file, std::ios::binary) << *text;
+        loadHistory(file);
+    }
+
     Snapshot snapshot;
     std::vector<ModuleHealth> verdicts;
     std::vector<ProcInfo> processes;
@@ -65,7 +79,6 @@ public:
     QString label;
     std::vector<AppTraffic> traffic;
     bool trafficHelper = true;
-    std::map<std::string, MonthTraffic> months;
     int lookups = 0;
     FakeClock clock;
     int64_t version = 0;

@@ -75,7 +75,7 @@ void fill(test::FixedFeed& feed)
     feed.traffic = {{.name = "an application with a very long name indeed, longer than the row", .downPerSec = 2'500'000,
                      .upPerSec = 40'000},
                     {.name = "Editor", .downPerSec = 900, .upPerSec = 12}};
-    feed.months = {{"2026-06", {std::numeric_limits<uint64_t>::max(), 40'000'000}}, {"2026-05", {3'000'000'000, 1}}};
+    feed.setMonths({{"2026-06", {std::numeric_limits<uint64_t>::max(), 40'000'000}}, {"2026-05", {3'000'000'000, 1}}});
     for (int i = 0; i < 60; ++i) {
         feed.charts.down.push_back(1'000'000.0 * (i % 9));
         feed.charts.up.push_back(50'000);

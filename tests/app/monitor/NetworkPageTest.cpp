@@ -108,7 +108,7 @@ TEST_F(NetworkPageTest, OnlineThroughWifiInEnglish)
     bench.feed.latencyMs = 12.5;
     bench.feed.charts.down = std::vector<double>(60, 1000);
     bench.feed.charts.up = std::vector<double>(59, 24);
-    bench.feed.months = {{"2026-06", {3'000'000'000, 40'000'000}}};
+    bench.feed.setMonths({{"2026-06", {3'000'000'000, 40'000'000}}});
     openNetwork();
     EXPECT_EQ(cardTitles(), (QStringList{"Last minute", "Interface", "Traffic by app (last seconds)", "Traffic by month"}));
     EXPECT_EQ(page->findChild<Spark*>()->values(), std::vector<double>(59, 1024));
