@@ -86,8 +86,6 @@ public:
     void raiseHistoryVersion() override;
     std::chrono::system_clock::time_point now() const override;
 
-    TalvexModel& model() const { return model_; }
-
 private:
     TalvexModel& model_;
 };
