@@ -1,23 +1,64 @@
 #include "app/model/DiskJobs.h"
 
+#include "app/model/HelperPath.h"
+#include "app/model/RunningHelper.h"
 #include "app/model/SMARTStatus.h"
 #include "core/disk/LocalFolders.h"
 #include "core/linux/ThreadPriority.h"
 
-#include <QThread>
+#include <QCoreApplication>
+#include <QThreadPool>
 
 namespace orvane {
 
 namespace {
 
-// Runs `work` on a new thread and then `done` on `receiver`'s thread, unless the receiver is
-// gone by then. The thread is not waited for: it deletes itself once it has ended.
+// Carries a finished job's news from its worker thread to the main thread. It lives until that
+// news is delivered, so the worker never holds a pointer to something gone; a receiver that is
+// gone by then is simply no longer connected.
+class JobDone final : public QObject {
+    Q_OBJECT
+
+public:
+    void deliver()
+    {
+        emit done();
+        deleteLater();
+    }
+
+signals:
+    void done();
+};
+
+// The threads of the disk page's jobs. They are waited for when the application object goes,
+// before the program's static objects that the jobs use (the diagnostics among them) are torn
+// down; a SMART helper still running is ended first, so that quitting never waits for one
+// that hangs.
+QThreadPool& jobThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        // Never fewer than a hung SMART read and a scan beside it need, whatever the core count.
+        threads->setMaxThreadCount(4);
+        qAddPostRoutine([] {
+            killRunningChildren(installedHelper("orvane-diskutil"));
+            jobThreads().waitForDone();
+        });
+        return threads;
+    }();
+    return *pool;
+}
+
+// Runs `work` on a job thread and then `done` on `receiver`'s thread, unless the receiver is
+// gone by then.
 void runInBackground(QObject* receiver, std::function<void()> work, std::function<void()> done)
 {
-    QThread* thread = QThread::create(std::move(work));
-    QObject::connect(thread, &QThread::finished, receiver, std::move(done));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    auto* news = new JobDone;
+    QObject::connect(news, &JobDone::done, receiver, std::move(done));
+    jobThreads().start([news, work = std::move(work)] {
+        work();
+        QMetaObject::invokeMethod(news, &JobDone::deliver, Qt::QueuedConnection);
+    });
 }
 
 std::optional<std::vector<BigFolder>> findInAppData(const std::atomic<bool>& stop)
@@ -87,3 +128,5 @@ void SMARTRead::start()
 }
 
 } // namespace orvane
+
+#include "DiskJobs.moc"
