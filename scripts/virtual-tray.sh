@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the program in a tray without a desktop: the tools they need,
 # a scratch folder that goes with them, and a virtual X server with a tray.
 # start_virtual_tray starts the server and the tray, exports DISPLAY and adds both processes to
-# the caller's `pids`. Usage: start_virtual_tray <work folder>
+# the caller's `pids`. It unsets what would send the program elsewhere (an offscreen platform
+# set for the widget tests, a Wayland session). Usage: start_virtual_tray <work folder>
 start_virtual_tray() {
   local display_file=$1/display
   exec 3> "$display_file"
@@ -9,6 +10,7 @@ start_virtual_tray() {
   pids+=($!)
   for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$display_file")"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   trayer --edge top --align right --widthtype request --height 32 --SetDockType true >/dev/null 2>&1 &
   pids+=($!)
   sleep 1
