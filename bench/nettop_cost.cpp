@@ -1,8 +1,13 @@
 // Processor time of whole runs of the traffic helper, as the monitor window starts it every two
-// seconds: with its owner cache warm (a private runtime folder of this run) and with no cache
-// (no XDG_RUNTIME_DIR, so every run scans every descriptor). It holds some loopback connections
-// open meanwhile, so that there are sockets to map; nothing leaves the machine.
+// seconds: with its caches warm (a private runtime folder of this run), so that it looks up
+// the sockets it knows; with the owners remembered but the kernel's socket table walked, as
+// every fullDumpEvery or after a connection opened or closed; and with no cache (no
+// XDG_RUNTIME_DIR, so every run walks the table and scans every descriptor). It holds some
+// loopback connections open meanwhile, so that there are sockets to map; nothing leaves the
+// machine.
 // Usage: nettop_cost [runs] [connections] [helper]
+#include "tools/nettop/SocketCache.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,18 +84,23 @@ double runOnce(const std::string& helper)
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void report(const char* label, const std::string& helper, int runs)
+// The mean processor time of `runs` runs, after printing their spread; `before` runs before each.
+double report(const char* label, const std::string& helper, int runs, const std::function<void()>& before = [] {})
 {
-    runOnce(helper); // warms the cache where there is one, and the page cache for both
+    before();
+    runOnce(helper); // warms the caches where there are some, and the page cache for all
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < runs; ++i) {
+        before();
         times.push_back(runOnce(helper));
+    }
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (const double t : times)
         sum += t;
-    std::printf("%-10s median %6.2f ms  mean %6.2f ms  p90 %6.2f ms  (%d runs)\n", label, times[times.size() / 2],
+    std::printf("%-12s median %6.2f ms  mean %6.2f ms  p90 %6.2f ms  (%d runs)\n", label, times[times.size() / 2],
                 sum / runs, times[times.size() * 9 / 10], runs);
+    return sum / runs;
 }
 
 int processCount()
@@ -121,7 +132,12 @@ int main(int argc, char** argv)
         return 1;
     }
     ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
-    report("warm cache", helper, runs);
+    const double lookups = report("warm caches", helper, runs);
+    const auto socketMemory = std::filesystem::path(pattern) / "Orvane" / orvane::nettop::socketCacheFile;
+    const double walks = report("table walked", helper, runs, [&] { std::filesystem::remove(socketMemory); });
+    const double runsPerWalk = std::chrono::duration<double>(orvane::nettop::fullDumpEvery).count() / 2;
+    std::printf("one run per 2 s, a walk every %lld s, nothing opened or closed: mean %.2f ms\n",
+                static_cast<long long>(orvane::nettop::fullDumpEvery.count()), ((runsPerWalk - 1) * lookups + walks) / runsPerWalk);
     ::unsetenv("XDG_RUNTIME_DIR");
     report("no cache", helper, runs);
     std::error_code ignored;

@@ -1,7 +1,8 @@
 // Finding the owners of the machine's TCP sockets, as one run of the traffic helper does it:
 // with a warm owner cache, with a full scan of every process's descriptors (the first run, or
 // no runtime folder), and with the scan the helper did before it had a cache (a stat and a
-// readlink of every descriptor), beside the kernel's socket dump that every run pays for.
+// readlink of every descriptor); and the two ways a run gets the sockets themselves: the
+// kernel's walk of its whole table, and a lookup of each socket the previous run found.
 // Holds some loopback connections meanwhile; nothing leaves the machine.
 #include "core/linux/SockDiag.h"
 #include "tools/nettop/OwnerCache.h"
@@ -50,13 +51,19 @@ std::vector<int> openConnections()
     return fds;
 }
 
-std::vector<uint64_t> socketInodes()
+std::vector<orvane::sys::TcpSocketCounters> currentSockets()
 {
     static const std::vector<int> held = openConnections();
     orvane::sys::NetlinkSockDiag sockDiag;
+    return sockDiag.tcpSockets().value_or(std::vector<orvane::sys::TcpSocketCounters>{});
+}
+
+std::vector<uint64_t> socketInodes()
+{
     std::vector<uint64_t> inodes;
-    for (const auto& socket : sockDiag.tcpSockets().value_or(std::vector<orvane::sys::TcpSocketCounters>{}))
-        inodes.push_back(socket.inode);
+    for (const auto& socket : currentSockets())
+        if (socket.inode != 0)
+            inodes.push_back(socket.inode);
     return inodes;
 }
 
@@ -97,7 +104,7 @@ void counters(benchmark::State& state, size_t sockets, size_t owners)
 
 void SocketDump(benchmark::State& state)
 {
-    socketInodes();
+    currentSockets();
     orvane::sys::NetlinkSockDiag sockDiag;
     size_t sockets = 0;
     for (auto _ : state)
@@ -105,6 +112,19 @@ void SocketDump(benchmark::State& state)
     counters(state, sockets, 0);
 }
 BENCHMARK(SocketDump)->Unit(benchmark::kMicrosecond);
+
+void SocketLookups(benchmark::State& state)
+{
+    std::vector<orvane::sys::TcpSocketId> ids;
+    for (const auto& socket : currentSockets())
+        ids.push_back(socket.id);
+    orvane::sys::NetlinkSockDiag sockDiag;
+    size_t sockets = 0;
+    for (auto _ : state)
+        sockets = sockDiag.tcpSocketsById(ids).value_or(std::vector<orvane::sys::TcpSocketCounters>{}).size();
+    counters(state, sockets, 0);
+}
+BENCHMARK(SocketLookups)->Unit(benchmark::kMicrosecond);
 
 void ScanBeforeTheCache(benchmark::State& state)
 {
@@ -141,9 +161,9 @@ void WarmCache(benchmark::State& state)
     size_t owners = 0, scanned = 0;
     {
         const auto folder = orvane::nettop::CacheFolder::open(fs::path(pattern) / "Orvane");
-        orvane::nettop::rememberedOwners(root, ::geteuid(), inodes, folder ? &*folder : nullptr, now);
+        orvane::nettop::rememberedOwners(root, ::geteuid(), inodes, "", folder ? &*folder : nullptr, now);
         for (auto _ : state) {
-            const auto lookup = orvane::nettop::rememberedOwners(root, ::geteuid(), inodes, folder ? &*folder : nullptr, now);
+            const auto lookup = orvane::nettop::rememberedOwners(root, ::geteuid(), inodes, "", folder ? &*folder : nullptr, now);
             owners = lookup.owners.size();
             scanned += lookup.processesScanned;
         }

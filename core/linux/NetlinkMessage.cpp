@@ -4,23 +4,35 @@
 
 namespace orvane::sys {
 
-DumpProgress forEachDumpMessage(std::span<const uint8_t> datagram, uint32_t sequence,
-                                const std::function<void(uint16_t type, std::span<const uint8_t> payload)>& take)
+bool forEachMessage(std::span<const uint8_t> datagram,
+                    const std::function<bool(const nlmsghdr& header, std::span<const uint8_t> payload)>& take)
 {
     while (datagram.size() >= sizeof(nlmsghdr)) {
         const auto header = readStruct<nlmsghdr>(datagram);
         if (header.nlmsg_len < NLMSG_HDRLEN || header.nlmsg_len > datagram.size())
-            return DumpProgress::failed;
-        if (header.nlmsg_seq == sequence) {
-            if (header.nlmsg_type == NLMSG_DONE)
-                return DumpProgress::done;
-            if (header.nlmsg_type == NLMSG_ERROR)
-                return DumpProgress::failed;
-            take(header.nlmsg_type, datagram.subspan(NLMSG_HDRLEN, header.nlmsg_len - NLMSG_HDRLEN));
-        }
+            return false;
+        if (!take(header, datagram.subspan(NLMSG_HDRLEN, header.nlmsg_len - NLMSG_HDRLEN)))
+            return true;
         datagram = datagram.subspan(std::min(NLMSG_ALIGN(header.nlmsg_len), static_cast<unsigned>(datagram.size())));
     }
-    return DumpProgress::more;
+    return true;
+}
+
+DumpProgress forEachDumpMessage(std::span<const uint8_t> datagram, uint32_t sequence,
+                                const std::function<void(uint16_t type, std::span<const uint8_t> payload)>& take)
+{
+    DumpProgress progress = DumpProgress::more;
+    const bool wellFormed = forEachMessage(datagram, [&](const nlmsghdr& header, std::span<const uint8_t> payload) {
+        if (header.nlmsg_seq != sequence)
+            return true;
+        if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR) {
+            progress = header.nlmsg_type == NLMSG_DONE ? DumpProgress::done : DumpProgress::failed;
+            return false;
+        }
+        take(header.nlmsg_type, payload);
+        return true;
+    });
+    return wellFormed ? progress : DumpProgress::failed;
 }
 
 std::optional<std::span<const uint8_t>> findAttribute(std::span<const uint8_t> attributes, uint16_t type)

@@ -25,20 +25,32 @@ T readStruct(std::span<const uint8_t> bytes)
     return value;
 }
 
-// A request that dumps a table: the netlink header of `type` and `sequence`, then `body`.
+// A request: the netlink header of `type`, `flags` and `sequence`, then `body`.
 template <typename Body>
-std::vector<uint8_t> dumpRequest(uint16_t type, uint32_t sequence, const Body& body)
+std::vector<uint8_t> netlinkRequest(uint16_t type, uint16_t flags, uint32_t sequence, const Body& body)
 {
     nlmsghdr header{};
     header.nlmsg_len = NLMSG_LENGTH(sizeof(Body));
     header.nlmsg_type = type;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header.nlmsg_flags = flags;
     header.nlmsg_seq = sequence;
     std::vector<uint8_t> bytes(header.nlmsg_len);
     std::memcpy(bytes.data(), &header, sizeof header);
     std::memcpy(bytes.data() + NLMSG_HDRLEN, &body, sizeof body);
     return bytes;
 }
+
+// A request that dumps a table.
+template <typename Body>
+std::vector<uint8_t> dumpRequest(uint16_t type, uint32_t sequence, const Body& body)
+{
+    return netlinkRequest(type, NLM_F_REQUEST | NLM_F_DUMP, sequence, body);
+}
+
+// Hands each message of one datagram to `take` (its header and payload) until `take` returns
+// false; false when a message's length runs outside the datagram or below its header.
+bool forEachMessage(std::span<const uint8_t> datagram,
+                    const std::function<bool(const nlmsghdr& header, std::span<const uint8_t> payload)>& take);
 
 // How far one datagram took a dump reply.
 enum class DumpProgress { more, done, failed };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace orvane::sys {
 
@@ -24,21 +25,50 @@ constexpr unsigned tcpListen = 10;
 // Listening sockets carry no traffic and TIME_WAIT ones have neither an inode nor tcp_info.
 constexpr uint32_t everyStateButListenAndTimeWait = ((1u << 12) - 1) & ~1u & ~(1u << tcpListen) & ~(1u << tcpTimeWait);
 
+// The kernel answers lookups one message each; this many are asked at once, so that the
+// answers fit the socket's default receive buffer (the kernel drops what does not fit).
+constexpr size_t lookupsAtOnce = 32;
+
+bool isAskedFor(unsigned state) { return state < 32 && (everyStateButListenAndTimeWait >> state & 1u) != 0; }
+
+TcpSocketId idOf(uint8_t family, const inet_diag_sockid& id)
+{
+    TcpSocketId socket{.family = family, .sourcePort = id.idiag_sport, .destinationPort = id.idiag_dport, .interface = id.idiag_if};
+    std::copy(std::begin(id.idiag_src), std::end(id.idiag_src), socket.source.begin());
+    std::copy(std::begin(id.idiag_dst), std::end(id.idiag_dst), socket.destination.begin());
+    std::copy(std::begin(id.idiag_cookie), std::end(id.idiag_cookie), socket.cookie.begin());
+    return socket;
+}
+
+inet_diag_sockid kernelIdOf(const TcpSocketId& socket)
+{
+    inet_diag_sockid id{};
+    id.idiag_sport = socket.sourcePort;
+    id.idiag_dport = socket.destinationPort;
+    std::copy(socket.source.begin(), socket.source.end(), std::begin(id.idiag_src));
+    std::copy(socket.destination.begin(), socket.destination.end(), std::begin(id.idiag_dst));
+    id.idiag_if = socket.interface;
+    std::copy(socket.cookie.begin(), socket.cookie.end(), std::begin(id.idiag_cookie));
+    return id;
+}
+
 std::optional<TcpSocketCounters> parseDiagMessage(std::span<const uint8_t> payload)
 {
     if (payload.size() < sizeof(inet_diag_msg))
         return std::nullopt;
     const auto msg = readStruct<inet_diag_msg>(payload);
-    if (msg.idiag_inode == 0)
+    if (!isAskedFor(msg.idiag_state))
         return std::nullopt;
-    // The attributes follow the message, which is already a multiple of 4 bytes.
+    TcpSocketCounters socket{.inode = msg.idiag_inode, .id = idOf(msg.idiag_family, msg.id)};
+    // The attributes follow the message, which is already a multiple of 4 bytes. Kernels
+    // before 4.2 have no byte counters; newer ones append fields, so copy what both sides know.
     const auto info = findAttribute(payload.subspan(sizeof(inet_diag_msg)), INET_DIAG_INFO);
-    // Kernels before 4.2 have no byte counters; newer ones append fields, so copy what both
-    // sides know.
-    if (!info || info->size() < offsetof(tcp_info, tcpi_bytes_received) + sizeof(uint64_t))
-        return std::nullopt;
-    const auto tcp = readStruct<tcp_info>(*info);
-    return TcpSocketCounters{msg.idiag_inode, tcp.tcpi_bytes_received, tcp.tcpi_bytes_acked};
+    if (info && info->size() >= offsetof(tcp_info, tcpi_bytes_received) + sizeof(uint64_t)) {
+        const auto tcp = readStruct<tcp_info>(*info);
+        socket.bytesReceived = tcp.tcpi_bytes_received;
+        socket.bytesAcked = tcp.tcpi_bytes_acked;
+    }
+    return socket;
 }
 
 bool dump(const std::vector<uint8_t>& request, uint32_t sequence, std::vector<TcpSocketCounters>& out)
@@ -81,6 +111,17 @@ std::vector<uint8_t> encodeTcpDumpRequestBothFamilies(uint32_t sequence)
     return dumpRequest(TCPDIAG_GETSOCK, sequence, request);
 }
 
+std::vector<uint8_t> encodeTcpLookupRequest(const TcpSocketId& id, uint32_t sequence)
+{
+    inet_diag_req_v2 request{};
+    request.sdiag_family = id.family;
+    request.sdiag_protocol = IPPROTO_TCP;
+    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+    request.idiag_states = everyStateButListenAndTimeWait;
+    request.id = kernelIdOf(id);
+    return netlinkRequest(SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST, sequence, request);
+}
+
 SockDiagBatch parseSockDiagReply(std::span<const uint8_t> datagram, uint32_t sequence)
 {
     SockDiagBatch batch;
@@ -92,6 +133,24 @@ SockDiagBatch parseSockDiagReply(std::span<const uint8_t> datagram, uint32_t seq
     batch.done = progress == DumpProgress::done;
     batch.failed = progress == DumpProgress::failed;
     return batch;
+}
+
+SockDiagAnswers parseSockDiagAnswers(std::span<const uint8_t> datagram, uint32_t first, uint32_t last)
+{
+    SockDiagAnswers answers;
+    answers.malformed = !forEachMessage(datagram, [&](const nlmsghdr& header, std::span<const uint8_t> payload) {
+        if (header.nlmsg_seq < first || header.nlmsg_seq > last)
+            return true; // an answer to something else
+        if (header.nlmsg_type == NLMSG_ERROR) {
+            ++answers.answered;
+        } else if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+            ++answers.answered;
+            if (auto counters = parseDiagMessage(payload))
+                answers.sockets.push_back(*counters);
+        }
+        return true;
+    });
+    return answers;
 }
 
 std::optional<std::vector<TcpSocketCounters>> NetlinkSockDiag::tcpSockets()
@@ -106,6 +165,36 @@ std::optional<std::vector<TcpSocketCounters>> NetlinkSockDiag::tcpSockets()
     if (!dump(encodeTcpDumpRequest(AF_INET, 2), 2, sockets) || !dump(encodeTcpDumpRequest(AF_INET6, 3), 3, sockets))
         return std::nullopt;
     return sockets;
+}
+
+std::optional<std::vector<TcpSocketCounters>> NetlinkSockDiag::tcpSocketsById(std::span<const TcpSocketId> ids)
+{
+    NetlinkSocket socket(NETLINK_SOCK_DIAG, std::chrono::seconds(2), 64 * 1024);
+    std::vector<TcpSocketCounters> open;
+    for (size_t start = 0; start < ids.size(); start += lookupsAtOnce) {
+        const size_t count = std::min(lookupsAtOnce, ids.size() - start);
+        // Numbered from 1, each lookup by its place in `ids`, so that every answer is placed.
+        const auto first = static_cast<uint32_t>(start + 1);
+        const auto last = static_cast<uint32_t>(start + count);
+        std::vector<uint8_t> requests;
+        for (uint32_t sequence = first; sequence <= last; ++sequence) {
+            const auto request = encodeTcpLookupRequest(ids[sequence - 1], sequence);
+            requests.insert(requests.end(), request.begin(), request.end());
+        }
+        if (!socket.send(requests))
+            return std::nullopt;
+        for (size_t awaited = count; awaited > 0;) {
+            const auto datagram = socket.receive(); // fails at once if the kernel had to drop an answer
+            if (!datagram)
+                return std::nullopt;
+            const auto answers = parseSockDiagAnswers(*datagram, first, last);
+            if (answers.malformed || answers.answered > awaited)
+                return std::nullopt;
+            awaited -= answers.answered;
+            open.insert(open.end(), answers.sockets.begin(), answers.sockets.end());
+        }
+    }
+    return open;
 }
 
 } // namespace orvane::sys

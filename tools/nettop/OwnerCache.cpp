@@ -1,20 +1,17 @@
 #include "tools/nettop/OwnerCache.h"
 
-#include "core/linux/ReadFile.h"
-
 namespace orvane::nettop {
 
 OwnerLookup rememberedOwners(const sys::SysRoot& root, uid_t viewer, std::span<const uint64_t> inodes,
-                             const CacheFolder* folder, std::chrono::nanoseconds now)
+                             std::string_view bootId, const CacheFolder* folder, std::chrono::nanoseconds now)
 {
-    const std::string bootId = sys::readLine(root.at("/proc/sys/kernel/random/boot_id")).value_or("");
     const auto text = folder != nullptr ? folder->read(ownerCacheFile) : std::nullopt;
     auto remembered = text ? parseOwnerMemory(*text) : std::nullopt;
     if (remembered && remembered->bootId != bootId)
         remembered.reset();
 
     OwnerLookup lookup = lookUpOwners(root, viewer, inodes, remembered.value_or(OwnerMemory{}), now);
-    lookup.memory.bootId = bootId;
+    lookup.memory.bootId = std::string(bootId);
     if (folder != nullptr) {
         const std::string updated = encodeOwnerMemory(lookup.memory);
         if (updated != text)

@@ -149,25 +149,44 @@ TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
     EXPECT_GE(bytes->second, transferSize);
 }
 
+// XDG_RUNTIME_DIR set to a folder of its own, or unset, while it lives.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-runtime-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+        if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
+            saved_ = before;
+    }
+    ~RuntimeFolder()
+    {
+        if (saved_)
+            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    void use() const { ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1); }
+    static void none() { ::unsetenv("XDG_RUNTIME_DIR"); }
+    bool holds(const char* file) const { return std::filesystem::is_regular_file(path_ / "Orvane" / file); }
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> saved_;
+};
+
 // This process's line without a cache, while a cache is made, and from the cache.
 TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-runtime-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const char* before = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-
-    ::unsetenv("XDG_RUNTIME_DIR");
+    const RuntimeFolder runtime;
+    RuntimeFolder::none();
     const auto uncached = ownLine();
-    ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    runtime.use();
     const auto cold = ownLine();
     const auto warm = ownLine();
-    if (saved)
-        ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
-    const bool cacheWritten = std::filesystem::is_regular_file(std::filesystem::path(pattern) / "Orvane" / "nettop-owners");
-    std::filesystem::remove_all(pattern);
 
     // Received bytes are final once the data arrived; the acknowledged count of the last byte
     // may still grow by one when its delayed acknowledgement comes in.
@@ -175,7 +194,37 @@ TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
     EXPECT_EQ(cold->first, uncached->first);
     EXPECT_EQ(warm->first, uncached->first);
     EXPECT_GE(warm->second, transferSize);
-    EXPECT_TRUE(cacheWritten);
+    EXPECT_TRUE(runtime.holds("nettop-owners"));
+    EXPECT_TRUE(runtime.holds("nettop-sockets"));
+}
+
+// Runs from the cache still follow the traffic of a known connection and see a new one.
+TEST_F(HelperLive, followsTrafficAndNewConnectionsFromItsCache)
+{
+    const RuntimeFolder runtime;
+    runtime.use();
+    ownLine();
+    const auto before = ownLine();
+    ASSERT_TRUE(before.has_value());
+
+    ASSERT_TRUE(sendAll(client, transferSize) && receiveAll(server, transferSize));
+    const auto more = ownLine();
+    ASSERT_TRUE(more.has_value());
+    EXPECT_EQ(more->first, before->first + transferSize);
+
+    const int second = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::connect(second, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(accepted, 0);
+    const bool sent = sendAll(second, transferSize) && receiveAll(accepted, transferSize);
+    const auto after = ownLine();
+    ::close(second);
+    ::close(accepted);
+    ASSERT_TRUE(sent && after.has_value());
+    EXPECT_EQ(after->first, more->first + transferSize);
 }
 
 TEST(HelperLiveCommandLine, refusesAnotherCommandLine)

@@ -56,12 +56,11 @@ TEST(CacheFolder, livesInTheRuntimeFolderOnlyWhenThereIsOne)
         EXPECT_EQ(cacheFolderPath(variable), path) << (variable ? variable : "(unset)");
 }
 
-// A runtime folder, a /proc with one process holding socket 500, and the boot id.
+// A runtime folder and a /proc with one process holding socket 500.
 class OwnerCacheTree : public ::testing::Test {
 protected:
     OwnerCacheTree()
     {
-        tree.write("/proc/sys/kernel/random/boot_id", std::string(bootId) + "\n");
         tree.link("/proc/900/fd/3", "socket:[500]");
         tree.makeDirectory("/run/user");
         folderPath = tree.root().at("/run/user/Orvane");
@@ -70,7 +69,7 @@ protected:
     OwnerLookup run(std::chrono::nanoseconds now = 100s) const
     {
         const auto folder = CacheFolder::open(folderPath);
-        return rememberedOwners(tree.root(), ::geteuid(), std::vector<uint64_t>{500}, folder ? &*folder : nullptr, now);
+        return rememberedOwners(tree.root(), ::geteuid(), std::vector<uint64_t>{500}, bootId, folder ? &*folder : nullptr, now);
     }
     std::string fileText() const
     {
@@ -176,7 +175,7 @@ TEST_F(OwnerCacheTree, ignoresAnotherUsersCache)
 
 TEST_F(OwnerCacheTree, worksWithoutAFolder)
 {
-    const auto lookup = rememberedOwners(tree.root(), ::geteuid(), std::vector<uint64_t>{500}, nullptr, 100s);
+    const auto lookup = rememberedOwners(tree.root(), ::geteuid(), std::vector<uint64_t>{500}, bootId, nullptr, 100s);
     EXPECT_EQ(lookup.owners, (std::unordered_map<uint64_t, int32_t>{{500, 900}}));
     EXPECT_FALSE(CacheFolder::open(tree.root().at("/missing/Orvane")).has_value());
 }
