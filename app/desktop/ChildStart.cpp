@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,8 +21,8 @@ namespace orvane {
 
 namespace {
 
-// PATH is searched here, before the fork: between fork and exec a child of a threaded
-// program may only make calls that take no lock, and a search by the C library may allocate.
+// PATH is searched here, before the child starts: until it execs, the child may only make
+// calls that take no lock, and a search by the C library may allocate.
 std::string programPath(const std::string& name, bool searchPath)
 {
     if (!searchPath || name.find('/') != std::string::npos)
@@ -60,8 +62,9 @@ void takeNullDevice(int target, int mode)
     }
 }
 
-// In the child, between fork and exec: only calls that are safe in a child of a threaded
-// program. Any failure is written to `report` (the parent reads end of file on success).
+// In the child, before exec: it shares the program's memory while the program's other threads
+// run on, so only system calls that take no lock and write nothing but this child's own
+// stack. Any failure is written to `report` (the parent reads end of file on success).
 [[noreturn]] void becomeChild(const ChildStart& start, const char* path, char* const* argv, int report, rlim_t limit)
 {
     struct sigaction initial {};
@@ -99,6 +102,24 @@ void takeNullDevice(int target, int mode)
     ::_exit(127);
 }
 
+// What the child reads from this thread's memory while this thread waits for it.
+struct ChildPlan {
+    const ChildStart& start;
+    const char* path;
+    char* const* argv;
+    int report;
+    rlim_t limit;
+};
+
+int runChild(void* plan)
+{
+    const auto& p = *static_cast<const ChildPlan*>(plan);
+    becomeChild(p.start, p.path, p.argv, p.report, p.limit);
+}
+
+// The child runs on this until it execs; becomeChild needs a few hundred bytes of it.
+constexpr size_t childStackSize = 64 * 1024;
+
 } // namespace
 
 std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath)
@@ -115,16 +136,19 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return std::nullopt;
-    const rlim_t limit = sys::startingDescriptorLimit();
+    const ChildPlan plan{.start = start, .path = path.c_str(), .argv = argv.data(), .report = report[1], .limit = sys::startingDescriptorLimit()};
+    // Malloc'd memory is aligned for any type, and the size keeps the top end aligned too.
+    std::vector<std::max_align_t> stack(childStackSize / sizeof(std::max_align_t));
 
     // No handler of this program may run in the child before it has put them all back.
     sigset_t all;
     sigset_t previous;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        becomeChild(start, path.c_str(), argv.data(), report[1], limit);
+    // The child shares this program's memory until it execs, as with vfork, and this thread
+    // waits until then: a fork would copy the page tables of the whole program only for the
+    // exec to throw them away, which costs more than the helpers it starts every two seconds.
+    const pid_t pid = ::clone(runChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<ChildPlan*>(&plan));
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(report[1]);
     if (pid < 0) {

@@ -23,8 +23,10 @@ start_virtual_tray "$work"
 isolate=()
 if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
 
+# Started as a background job: exec, so that the job's pid is the program's own and a failing
+# run stops the program on its way out rather than leave it running.
 run_program() {
-  env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  exec env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
     XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" ORVANE_SYSROOT="$fixture" "${isolate[@]}" "$program"
 }
 
