@@ -1,6 +1,7 @@
 #include "tools/nettop/OwnerMemory.h"
 
 #include "core/linux/TextFields.h"
+#include "tools/nettop/CacheText.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,15 +12,6 @@ namespace {
 
 constexpr std::string_view magic = "orvane-nettop-owners 1";
 constexpr std::string_view noHolder = "-";
-
-// The value after `key` and one space on a header line, into `value`.
-bool readHeader(std::string_view line, std::string_view key, std::string& value)
-{
-    if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ')
-        return false;
-    value = line.substr(key.size() + 1);
-    return true;
-}
 
 bool isBootId(std::string_view id)
 {
@@ -72,15 +64,16 @@ std::optional<OwnerMemory> parseOwnerMemory(std::string_view text)
     auto line = lines.begin();
     if (line == lines.end() || *line != magic)
         return std::nullopt;
-    OwnerMemory memory;
-    if (++line == lines.end() || !readHeader(*line, "boot", memory.bootId) || !isBootId(memory.bootId))
-        return std::nullopt;
-    std::string scanAt;
-    if (++line == lines.end() || !readHeader(*line, "scan", scanAt))
-        return std::nullopt;
-    const int64_t scanNs = sys::parseNumber<int64_t>(scanAt).value_or(-1);
+    std::optional<std::string_view> boot, scanAt;
+    if (++line != lines.end())
+        boot = headerValue(*line, "boot");
+    if (boot && isBootId(*boot) && ++line != lines.end())
+        scanAt = headerValue(*line, "scan");
+    const int64_t scanNs = scanAt ? sys::parseNumber<int64_t>(*scanAt).value_or(-1) : -1;
     if (scanNs < 0)
         return std::nullopt;
+    OwnerMemory memory;
+    memory.bootId = *boot;
     memory.fullScanAt = std::chrono::nanoseconds(scanNs);
     for (++line; line != lines.end(); ++line) {
         const auto holder = parseHolderLine(*line);

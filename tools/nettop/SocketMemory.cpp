@@ -1,6 +1,7 @@
 #include "tools/nettop/SocketMemory.h"
 
 #include "core/linux/TextFields.h"
+#include "tools/nettop/CacheText.h"
 
 #include <sys/socket.h>
 
@@ -15,14 +16,6 @@ constexpr std::string_view magic = "orvane-nettop-sockets 1";
 
 // family, two ports, two addresses of four words, interface, cookie of two words
 constexpr size_t fieldsPerSocket = 14;
-
-// The value after `key` and one space on a header line.
-std::optional<std::string_view> headerValue(std::string_view line, std::string_view key)
-{
-    if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ')
-        return std::nullopt;
-    return line.substr(key.size() + 1);
-}
 
 std::optional<sys::TcpSocketId> parseSocketLine(std::string_view line)
 {
