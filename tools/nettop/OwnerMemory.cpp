@@ -58,14 +58,13 @@ std::string encodeOwnerMemory(const OwnerMemory& memory)
 
 std::optional<OwnerMemory> parseOwnerMemory(std::string_view text)
 {
-    if (!text.ends_with('\n'))
-        return std::nullopt; // cut short
-    sys::Lines lines(text);
-    auto line = lines.begin();
-    if (line == lines.end() || *line != magic)
+    const auto body = cacheBody(text, magic);
+    if (!body)
         return std::nullopt;
+    sys::Lines lines(*body);
+    auto line = lines.begin();
     std::optional<std::string_view> boot, scanAt;
-    if (++line != lines.end())
+    if (line != lines.end())
         boot = headerValue(*line, "boot");
     if (boot && isBootId(*boot) && ++line != lines.end())
         scanAt = headerValue(*line, "scan");

@@ -65,15 +65,13 @@ std::string encodeSocketMemory(const SocketMemory& memory)
 
 std::optional<SocketMemory> parseSocketMemory(std::string_view text)
 {
-    if (!text.ends_with('\n'))
-        return std::nullopt; // cut short
-    sys::Lines lines(text);
-    auto line = lines.begin();
-    if (line == lines.end() || *line != magic)
+    const auto body = cacheBody(text, magic);
+    if (!body)
         return std::nullopt;
-    SocketMemory memory;
+    sys::Lines lines(*body);
+    auto line = lines.begin();
     std::optional<std::string_view> boot, dumpedAt, allocated;
-    if (++line != lines.end())
+    if (line != lines.end())
         boot = headerValue(*line, "boot");
     if (boot && ++line != lines.end())
         dumpedAt = headerValue(*line, "dump");
@@ -85,6 +83,7 @@ std::optional<SocketMemory> parseSocketMemory(std::string_view text)
     const auto allocatedCount = sys::parseUnsigned(*allocated);
     if (!dumpNs || *dumpNs < 0 || !allocatedCount)
         return std::nullopt;
+    SocketMemory memory;
     memory.bootId = *boot;
     memory.dumpedAt = std::chrono::nanoseconds(*dumpNs);
     memory.allocated = *allocatedCount;
