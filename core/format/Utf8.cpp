@@ -6,11 +6,31 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the well-formed sequence at the start of `bytes`; 0 when none starts there.
-// The narrowed range of the second byte is what rules out overlong forms, surrogates and
-// code points past U+10FFFF.
-size_t sequenceLength(std::string_view bytes)
+// Where the first byte that starts no well-formed sequence lies; the size when there is none.
+size_t firstInvalid(std::string_view bytes)
 {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t length = utf8SequenceLength(bytes.substr(at));
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
+size_t utf8SequenceLength(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    // The narrowed range of the second byte is what rules out overlong forms, surrogates and
+    // code points past U+10FFFF.
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80)
@@ -37,25 +57,6 @@ size_t sequenceLength(std::string_view bytes)
             return 0;
     return length;
 }
-
-// Where the first byte that starts no well-formed sequence lies; the size when there is none.
-size_t firstInvalid(std::string_view bytes)
-{
-    size_t at = 0;
-    while (at < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const size_t length = sequenceLength(bytes.substr(at));
-        if (length == 0)
-            return at;
-        at += length;
-    }
-    return at;
-}
-
-} // namespace
 
 std::string repairUtf8(std::string_view bytes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ namespace orvane {
 // form, a surrogate, a code point past U+10FFFF) becomes U+FFFD. Control characters are left
 // alone; what to do with them is the caller's concern.
 std::string repairUtf8(std::string_view bytes);
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (1 for an ASCII byte);
+// 0 when none starts there or `bytes` is empty.
+size_t utf8SequenceLength(std::string_view bytes);
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "core/history/JsonScanner.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/TextFields.h"
 
 #include <charconv>
@@ -55,37 +56,6 @@ void appendUtf8(TextSink& out, uint32_t code)
         out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
         out.append(static_cast<char>(0x80 | (code & 0x3F)));
     }
-}
-
-// Length of the well-formed UTF-8 sequence at the start of text, 0 when it is not one.
-std::size_t utf8Length(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    uint32_t low = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        low = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    uint32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < low || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
 class Scanner {
@@ -191,7 +161,7 @@ private:
                     return false;
                 continue;
             }
-            const std::size_t length = utf8Length(rest);
+            const std::size_t length = utf8SequenceLength(rest);
             if (length == 0)
                 return false;
             out.append(rest.substr(0, length));
