@@ -16,7 +16,7 @@ namespace orvane::nettop {
 inline constexpr std::string_view socketCacheFile = "nettop-sockets";
 
 // The kernel's table is walked again at least this often, even when nothing seems to have
-// changed: see currentSockets for the one change that looks like none.
+// changed: see currentSockets for the changes that look like none.
 inline constexpr std::chrono::seconds fullDumpEvery{10};
 
 // How many TCP sockets the kernel holds, of every family and network namespace: "alloc" on
