@@ -2,6 +2,9 @@
 
 #include <linux/netlink.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace orvane::sys {
 
 bool forEachMessage(std::span<const uint8_t> datagram,
@@ -16,6 +19,17 @@ bool forEachMessage(std::span<const uint8_t> datagram,
         datagram = datagram.subspan(std::min(NLMSG_ALIGN(header.nlmsg_len), static_cast<unsigned>(datagram.size())));
     }
     return true;
+}
+
+void appendAttribute(std::vector<uint8_t>& request, uint16_t type, const void* data, size_t size)
+{
+    const nlattr attr{static_cast<uint16_t>(NLA_HDRLEN + size), type};
+    const size_t at = align4(request.size());
+    request.resize(at + align4(attr.nla_len));
+    std::memcpy(request.data() + at, &attr, sizeof attr);
+    std::memcpy(request.data() + at + NLA_HDRLEN, data, size);
+    const auto length = static_cast<uint32_t>(request.size());
+    std::memcpy(request.data() + offsetof(nlmsghdr, nlmsg_len), &length, sizeof length);
 }
 
 DumpProgress forEachDumpMessage(std::span<const uint8_t> datagram, uint32_t sequence,

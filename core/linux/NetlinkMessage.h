@@ -47,6 +47,10 @@ std::vector<uint8_t> dumpRequest(uint16_t type, uint32_t sequence, const Body& b
     return netlinkRequest(type, NLM_F_REQUEST | NLM_F_DUMP, sequence, body);
 }
 
+// Appends an attribute of `type` carrying `size` bytes at `data` to `request`, padded to four
+// bytes, and counts it in the request's length.
+void appendAttribute(std::vector<uint8_t>& request, uint16_t type, const void* data, size_t size);
+
 // Hands each message of one datagram to `take` (its header and payload) until `take` returns
 // false; false when a message's length runs outside the datagram or below its header.
 bool forEachMessage(std::span<const uint8_t> datagram,

@@ -16,25 +16,6 @@ namespace {
 // Stale answers (to a request that timed out) are skipped; this many at most.
 constexpr int kStaleAnswers = 8;
 
-// A request of `type` and `sequence`: the netlink header, `body`, then one 32-bit attribute.
-template <typename Body>
-std::vector<uint8_t> requestWith(uint16_t type, uint32_t sequence, const Body& body, uint16_t attribute, uint32_t value)
-{
-    nlmsghdr header{};
-    header.nlmsg_len = static_cast<uint32_t>(NLMSG_LENGTH(sizeof(Body)) + NLA_HDRLEN + sizeof value);
-    header.nlmsg_type = type;
-    header.nlmsg_flags = NLM_F_REQUEST;
-    header.nlmsg_seq = sequence;
-    const nlattr attr{static_cast<uint16_t>(NLA_HDRLEN + sizeof value), attribute};
-    std::vector<uint8_t> bytes(header.nlmsg_len);
-    uint8_t* at = bytes.data();
-    std::memcpy(at, &header, sizeof header);
-    std::memcpy(at += NLMSG_HDRLEN, &body, sizeof body);
-    std::memcpy(at += NLMSG_ALIGN(sizeof body), &attr, sizeof attr);
-    std::memcpy(at + NLA_HDRLEN, &value, sizeof value);
-    return bytes;
-}
-
 // The payload of the message of `type` that answers `sequence`; none when the answer is an error.
 std::optional<std::span<const uint8_t>> answerOf(std::span<const uint8_t> datagram, uint32_t sequence, uint16_t type)
 {
@@ -64,7 +45,9 @@ std::vector<uint8_t> encodeRouteRequest(uint32_t destination, uint32_t sequence)
     rtmsg route{};
     route.rtm_family = AF_INET;
     route.rtm_dst_len = 32;
-    return requestWith(RTM_GETROUTE, sequence, route, RTA_DST, destination);
+    auto request = netlinkRequest(RTM_GETROUTE, NLM_F_REQUEST, sequence, route);
+    appendAttribute(request, RTA_DST, &destination, sizeof destination);
+    return request;
 }
 
 std::optional<uint32_t> parseRouteInterface(std::span<const uint8_t> datagram, uint32_t sequence)
@@ -84,7 +67,10 @@ std::vector<uint8_t> encodeLinkRequest(uint32_t index, uint32_t sequence)
     ifinfomsg link{};
     link.ifi_family = AF_UNSPEC;
     link.ifi_index = static_cast<int>(index);
-    return requestWith(RTM_GETLINK, sequence, link, IFLA_EXT_MASK, uint32_t{RTEXT_FILTER_SKIP_STATS});
+    auto request = netlinkRequest(RTM_GETLINK, NLM_F_REQUEST, sequence, link);
+    const uint32_t mask = RTEXT_FILTER_SKIP_STATS;
+    appendAttribute(request, IFLA_EXT_MASK, &mask, sizeof mask);
+    return request;
 }
 
 std::optional<std::string> parseLinkName(std::span<const uint8_t> datagram, uint32_t sequence, uint32_t index)
