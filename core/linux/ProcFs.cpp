@@ -201,6 +201,21 @@ std::string sanitizedName(std::string_view bytes)
     return name;
 }
 
+std::vector<int32_t> processIds(const std::filesystem::path& proc)
+{
+    std::vector<int32_t> pids;
+    DIR* dir = ::opendir(proc.c_str());
+    if (dir == nullptr)
+        return pids;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (const auto pid = pidOf(entry->d_name))
+            pids.push_back(*pid);
+    }
+    ::closedir(dir);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
 ProcFs::ProcFs(SysRoot root)
     : root_(std::move(root)),
       procDir_(root_.at("/proc").string() + "/"),
@@ -232,7 +247,7 @@ std::vector<int32_t> ProcFs::currentPids() const
     // Read before listing, so that a process made while /proc is listed shows next time.
     const auto last = lastPid();
     if (!last || last != listedAfterPid_ || listedGone_) {
-        listed_ = listedPids();
+        listed_ = processIds(procDir_);
         listedAfterPid_ = last;
         listedGone_ = false;
     }
@@ -243,21 +258,6 @@ std::optional<int64_t> ProcFs::lastPid() const
 {
     const auto text = loadAvg_ ? loadAvg_->read() : std::nullopt;
     return text ? parseLastPid(*text) : std::nullopt;
-}
-
-std::vector<int32_t> ProcFs::listedPids() const
-{
-    std::vector<int32_t> pids;
-    DIR* dir = ::opendir(procDir_.c_str());
-    if (dir == nullptr)
-        return pids;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (const auto pid = pidOf(entry->d_name))
-            pids.push_back(*pid);
-    }
-    ::closedir(dir);
-    std::sort(pids.begin(), pids.end());
-    return pids;
 }
 
 std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const

@@ -4,6 +4,7 @@
 #include "core/linux/SysRoot.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,10 @@ std::string shortNameOf(std::string_view comm, std::string_view cmdline);
 // Names are untrusted bytes: invalid UTF-8 becomes U+FFFD, control characters are dropped.
 std::string sanitizedName(std::string_view bytes);
 
+// The ids of the processes listed in the folder `proc`, ascending; through readdir alone, with
+// no stat of any entry. Empty when the folder cannot be read.
+std::vector<int32_t> processIds(const std::filesystem::path& proc);
+
 // The process table of /proc under a root. The stat and statm files of listed processes are
 // kept open between samples (within a descriptor budget) and read with pread; a listing
 // closes those of processes that are gone. A process's memory can only grow through page
@@ -113,7 +118,6 @@ private:
     // The file's text into `buffer`; through a kept descriptor when there is one or one may be opened.
     std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
     std::vector<int32_t> currentPids() const;
-    std::vector<int32_t> listedPids() const;
     std::optional<int64_t> lastPid() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;
     std::optional<uint64_t> footprintOf(int32_t pid, const ProcStat& stat, KeptFiles& files) const;

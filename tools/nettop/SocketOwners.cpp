@@ -1,5 +1,6 @@
 #include "tools/nettop/SocketOwners.h"
 
+#include "core/linux/ProcFs.h"
 #include "core/linux/TextFields.h"
 
 #include <dirent.h>
@@ -7,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -16,27 +16,13 @@ namespace orvane::nettop {
 
 namespace {
 
-template <typename Number>
-std::optional<Number> parseId(const char* name)
+// A descriptor's number from its entry in a process's fd folder.
+std::optional<int32_t> parseId(const char* name)
 {
-    const auto id = sys::parseNumber<Number>(name);
+    const auto id = sys::parseNumber<int32_t>(name);
     if (!id || *id < 0)
         return std::nullopt;
     return id;
-}
-
-// The numbered entries of a folder, through readdir alone: no stat of any entry.
-template <typename Number>
-std::vector<Number> numberedEntries(DIR* dir)
-{
-    std::vector<Number> ids;
-    if (dir == nullptr)
-        return ids;
-    while (const dirent* entry = ::readdir(dir))
-        if (auto id = parseId<Number>(entry->d_name))
-            ids.push_back(*id);
-    ::closedir(dir);
-    return ids;
 }
 
 std::string processPath(const sys::SysRoot& root, int32_t pid) { return root.at("/proc/" + std::to_string(pid)).string(); }
@@ -70,8 +56,7 @@ std::optional<uint64_t> socketOf(const sys::SysRoot& root, SocketHolder holder)
 template <typename Seen>
 size_t scanProcesses(const sys::SysRoot& root, uid_t viewer, Seen&& seen)
 {
-    auto pids = numberedEntries<int32_t>(::opendir(root.at("/proc").c_str()));
-    std::sort(pids.begin(), pids.end());
+    const auto pids = sys::processIds(root.at("/proc"));
     size_t scanned = 0;
     for (const int32_t pid : pids) {
         if (pid == 0)
@@ -90,7 +75,7 @@ size_t scanProcesses(const sys::SysRoot& root, uid_t viewer, Seen&& seen)
         }
         bool more = true;
         while (const dirent* entry = ::readdir(dir)) {
-            const auto fd = parseId<int32_t>(entry->d_name);
+            const auto fd = parseId(entry->d_name);
             const auto inode = fd ? socketAt(fdDir, entry->d_name) : std::nullopt;
             if (inode)
                 more = seen(*inode, SocketHolder{.pid = pid, .fd = *fd});
