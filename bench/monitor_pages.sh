@@ -23,9 +23,7 @@ app=$!
 pids+=($app)
 sleep 5
 
-window=$(xdotool search --name '^Orvane$' | while read -r id; do
-  xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w >= 680 && h >= 460)}' && echo "$id"
-done | head -n1)
+window=$(monitor_window)
 [ -n "$window" ] || { echo "the monitor window did not open"; exit 1; }
 read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
 

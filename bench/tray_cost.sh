@@ -18,7 +18,7 @@ shift $(( $# >= 2 ? 2 : 1 ))
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(traffic mini full)
 source "$(dirname "$0")/../scripts/virtual-tray.sh"
-require_tools 1 Xvfb trayer xdotool "$write_week"
+require_tools 1 Xvfb trayer xdotool xwininfo "$write_week"
 make_work_folder wait
 start_virtual_tray "$work"
 
@@ -35,14 +35,6 @@ children_ns() {
   echo $((ticks * 1000000000 / $(getconf CLK_TCK)))
 }
 warm_up=65 # past the first history save, which sets up the writer once
-
-# The monitor window's X id, once it is shown.
-monitor_window() {
-  xdotool search --name '^Orvane$' 2>/dev/null | while read -r id; do
-    xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} /Map State:/ {m = $3}
-                              END {exit !(w >= 680 && h >= 460 && m == "IsViewable")}' && echo "$id"
-  done | head -n1
-}
 
 printf '%-8s %8s %12s %10s %12s\n' mode seconds "core share" "peak RSS" "of it helper"
 for mode in "${modes[@]}"; do

@@ -16,6 +16,14 @@ start_virtual_tray() {
   sleep 1
 }
 
+# The monitor window's X id, once it is shown (needs xdotool and xwininfo).
+monitor_window() {
+  xdotool search --name '^Orvane$' 2>/dev/null | while read -r id; do
+    xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} /Map State:/ {m = $3}
+                              END {exit !(w >= 680 && h >= 460 && m == "IsViewable")}' && echo "$id"
+  done | head -n1
+}
+
 # Ends the script with `status` unless every named tool is installed (77 makes CTest count the
 # test as skipped). Usage: require_tools <status> <tool>...
 require_tools() {

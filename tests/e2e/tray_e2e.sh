@@ -67,9 +67,7 @@ wait_for 5 popover_shown || { echo "the click did not open the popover again"; e
 read -r size x y < <(windows | awk '{split($1, s, "x"); if (s[1] >= 300 && s[1] < 400) print}' | head -n1)
 xdotool mousemove $((x + 80)) $((y + 168)) click 1
 wait_for 5 monitor_shown || { echo "the Battery row did not open the monitor window"; exit 1; }
-monitor=$(xdotool search --name '^Orvane$' | while read -r id; do
-  xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w >= 680 && h >= 460)}' && echo "$id"
-done | head -n1)
+monitor=$(monitor_window)
 xdotool windowfocus --sync "$monitor" key ctrl+w
 wait_for 5 monitor_hidden || { echo "Ctrl+W did not hide the monitor window"; exit 1; }
 kill -0 "$app" || { echo "closing the monitor window ended the program"; exit 1; }
