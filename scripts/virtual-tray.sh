@@ -24,6 +24,13 @@ monitor_window() {
   done | head -n1
 }
 
+# Sets `isolate` to the command that runs a program in a private network namespace, which proves
+# that nothing leaves loopback; empty where no namespace can be made.
+isolate_network() {
+  isolate=()
+  if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+}
+
 # Ends the script with `status` unless every named tool is installed (77 makes CTest count the
 # test as skipped). Usage: require_tools <status> <tool>...
 require_tools() {

@@ -14,9 +14,7 @@ start_virtual_tray "$work"
 mkdir -p "$pictures" "$work/run"
 chmod 700 "$work/run"
 
-# A private network namespace, when one can be made, proves that nothing leaves loopback.
-isolate=()
-if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+isolate_network
 
 # Width and height from a PNG file's header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }

@@ -19,9 +19,7 @@ echo '{"ping": false, "wifiName": false}' > "$work/config/Orvane/settings.json"
 
 start_virtual_tray "$work"
 
-# A private network namespace, when one can be made, proves that nothing leaves loopback.
-isolate=()
-if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+isolate_network
 
 # Started as a background job: exec, so that the job's pid is the program's own and a failing
 # run stops the program on its way out rather than leave it running.
