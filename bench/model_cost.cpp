@@ -5,6 +5,7 @@
 #include "app/model/TalvexModel.h"
 #include "app/settings/AppSettings.h"
 #include "bench/FullWeek.h"
+#include "bench/Probes.h"
 #include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -29,26 +29,6 @@ double processSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-int processCount()
-{
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const auto name = entry.path().filename().string();
-        count += !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
-    }
-    return count;
 }
 
 } // namespace
@@ -104,7 +84,7 @@ int main(int argc, char** argv)
     };
     report("steady state (after a 65 s warm-up)", warm, finished);
     report("whole run (start-up and quit included)", started, ended);
-    std::printf("processes seen        %d\n", processCount());
-    std::printf("peak resident memory  %.1f MiB\n", static_cast<double>(peakResidentKiB()) / 1024);
+    std::printf("processes seen        %d\n", orvane::bench::processCount());
+    std::printf("peak resident memory  %.1f MiB\n", static_cast<double>(orvane::bench::statusKiB("VmHWM:")) / 1024);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/monitor/MonitorWindow.h"
 #include "app/monitor/MonitorWindowController.h"
 #include "app/settings/AppSettings.h"
+#include "bench/Probes.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,22 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long residentKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::char_traits<char>::length(field), nullptr, 10);
-    return -1;
-}
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -87,7 +78,7 @@ int main(int argc, char** argv)
     controller.show(std::nullopt);
     settle(*controller.window());
     const double firstShow = millisecondsSince(start);
-    std::printf("first show %.1f ms, peak RSS %.1f MiB\n", firstShow, residentKiB("VmHWM:") / 1024.0);
+    std::printf("first show %.1f ms, peak RSS %.1f MiB\n", firstShow, orvane::bench::statusKiB("VmHWM:") / 1024.0);
 
     std::vector<MonSection> sections(sidebarSections.begin(), sidebarSections.end());
     std::vector<double> switches;
@@ -100,12 +91,12 @@ int main(int argc, char** argv)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page left behind goes, as the event loop would
             if (round == 0)
                 std::printf("  after %-8s RSS %.1f MiB\n", section.isHistory() ? "history" : rawValue(section.module).data(),
-                            residentKiB("VmRSS:") / 1024.0);
+                            orvane::bench::statusKiB("VmRSS:") / 1024.0);
         }
     std::sort(switches.begin(), switches.end());
     std::printf("page switch over %zu: median %.2f ms, slowest %.2f ms; RSS %.1f MiB, peak %.1f MiB\n", switches.size(),
-                switches[switches.size() / 2], switches.back(), residentKiB("VmRSS:") / 1024.0,
-                residentKiB("VmHWM:") / 1024.0);
+                switches[switches.size() / 2], switches.back(), orvane::bench::statusKiB("VmRSS:") / 1024.0,
+                orvane::bench::statusKiB("VmHWM:") / 1024.0);
     model.shutdown();
     return 0;
 }

@@ -6,12 +6,10 @@
 // loopback connections open meanwhile, so that there are sockets to map; nothing leaves the
 // machine.
 // Usage: nettop_cost [runs] [connections] [helper]
+#include "bench/Probes.h"
 #include "tools/nettop/SocketCache.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,45 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Connected loopback pairs that carried a few bytes each way.
-class LoopbackConnections {
-public:
-    explicit LoopbackConnections(int count)
-    {
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(listener, 64) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::perror("loopback listener");
-            std::exit(1);
-        }
-        for (int i = 0; i < count; ++i) {
-            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-                break;
-            const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            char byte = 'x';
-            if (server < 0 || ::send(client, &byte, 1, 0) != 1 || ::recv(server, &byte, 1, 0) != 1)
-                break;
-            fds_.push_back(client);
-            fds_.push_back(server);
-        }
-        ::close(listener);
-    }
-    ~LoopbackConnections()
-    {
-        for (const int fd : fds_)
-            ::close(fd);
-    }
-    size_t count() const { return fds_.size() / 2; }
-
-private:
-    std::vector<int> fds_;
-};
 
 // The processor time of one helper run in milliseconds; its output goes to the null device.
 double runOnce(const std::string& helper)
@@ -103,17 +62,6 @@ double report(const char* label, const std::string& helper, int runs, const std:
     return sum / runs;
 }
 
-int processCount()
-{
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const auto name = entry.path().filename().string();
-        count += name.find_first_not_of("0123456789") == std::string::npos;
-    }
-    return count;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,8 +70,8 @@ int main(int argc, char** argv)
     const int wanted = argc > 2 ? std::max(0, std::atoi(argv[2])) : 20;
     const std::string helper = argc > 3 ? argv[3] : ORVANE_NETTOP_PATH;
 
-    const LoopbackConnections connections(wanted);
-    std::printf("uid %d, %d processes, %zu loopback connections held here\n", static_cast<int>(::geteuid()), processCount(),
+    const orvane::bench::LoopbackPairs connections(wanted);
+    std::printf("uid %d, %d processes, %zu loopback connections held here\n", static_cast<int>(::geteuid()), orvane::bench::processCount(),
                 connections.count());
 
     std::string pattern = (std::filesystem::temp_directory_path() / "orvane-nettop-cost-XXXXXX").string();

@@ -4,13 +4,11 @@
 // readlink of every descriptor); and the two ways a run gets the sockets themselves: the
 // kernel's walk of its whole table, and a lookup of each socket the previous run found.
 // Holds some loopback connections meanwhile; nothing leaves the machine.
+#include "bench/Probes.h"
 #include "core/linux/SockDiag.h"
 #include "tools/nettop/OwnerCache.h"
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,32 +26,9 @@ using orvane::nettop::parseSocketLink;
 
 constexpr int kConnections = 20;
 
-// Connected loopback pairs held for the whole run.
-std::vector<int> openConnections()
-{
-    std::vector<int> fds;
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return fds;
-    for (int i = 0; i < kConnections; ++i) {
-        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            break;
-        fds.push_back(client);
-        fds.push_back(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-    }
-    ::close(listener);
-    return fds;
-}
-
 std::vector<orvane::sys::TcpSocketCounters> currentSockets()
 {
-    static const std::vector<int> held = openConnections();
+    static const orvane::bench::LoopbackPairs held(kConnections);
     orvane::sys::NetlinkSockDiag sockDiag;
     return sockDiag.tcpSockets().value_or(std::vector<orvane::sys::TcpSocketCounters>{});
 }
