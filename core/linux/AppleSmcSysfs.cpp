@@ -42,6 +42,12 @@ SmcKeyValue ui8Value(unsigned count)
     return {"ui8 ", {static_cast<std::uint8_t>(std::min(count, 255u))}};
 }
 
+SmcKeyValue fanCountValue(std::size_t fans)
+{
+    constexpr std::size_t mostReported = 9;
+    return ui8Value(static_cast<unsigned>(std::min(fans, mostReported)));
+}
+
 AppleSmcSysfs::AppleSmcSysfs(SysRoot root, std::unique_ptr<SmcIndexWriter> writer, AttributeReader read)
     : dir_(root.at(kDevice)), writer_(std::move(writer)), read_(std::move(read))
 {
@@ -124,7 +130,7 @@ std::optional<SmcKeyValue> AppleSmcSysfs::synthesisedKey(const std::string& name
 {
     const auto fans = numberedEntries(dir_, "fan", "_input");
     if (name == "FNum")
-        return ui8Value(std::min(static_cast<unsigned>(fans.size()), kMostReportedFans));
+        return fanCountValue(fans.size());
     if (const auto fan = fanOfSpeedKey(name)) {
         for (const auto& [channel, path] : fans) {
             if (channel != *fan + 1)

@@ -4,6 +4,7 @@
 #include "core/linux/SmcIndexWriter.h"
 #include "core/linux/SysRoot.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,15 +22,14 @@ struct SmcKeyValue {
     bool operator==(const SmcKeyValue&) const = default;
 };
 
-// The most fans the stand-ins report. A count of ten or more reads as a misreading and shows no
-// fans at all, yet a big desktop or server can have more fan channels than that: it shows its
-// first nine.
-inline constexpr unsigned kMostReportedFans = 9;
-
 // The values the driver's hwmon attributes give, in the controller's own encodings.
 SmcKeyValue sp78Value(double celsius);
 SmcKeyValue fpe2Value(double rpm);
 SmcKeyValue ui8Value(unsigned count);
+// The fan count the stand-ins report for `fans` fan channels. A count of ten or more reads as a
+// misreading and shows no fans at all, yet a big desktop or server can have more fan channels
+// than that: it shows its first nine.
+SmcKeyValue fanCountValue(std::size_t fans);
 
 // The applesmc driver of Intel Macs. With an index writer that works (root) the driver's key
 // table gives every key with its real type and bytes; otherwise the keys are synthesised from

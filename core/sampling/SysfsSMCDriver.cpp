@@ -35,7 +35,7 @@ std::optional<sys::SmcKeyValue> HwmonFanKeys::key(const std::string& name)
     if (name == "FNum") {
         fans_ = fansOf(hwmon_.chips());
         listed_ = true;
-        return sys::ui8Value(std::min(static_cast<unsigned>(fans_.size()), sys::kMostReportedFans));
+        return sys::fanCountValue(fans_.size());
     }
     const auto fan = sys::numberedName(name, "F", "Ac");
     if (!fan)
