@@ -90,16 +90,23 @@ bool dump(const std::vector<uint8_t>& request, uint32_t sequence, std::vector<Tc
     }
 }
 
-} // namespace
-
-std::vector<uint8_t> encodeTcpDumpRequest(uint8_t family, uint32_t sequence)
+// A request for the TCP sockets of `family` in every state but listening and time-wait, with
+// their counters.
+inet_diag_req_v2 tcpRequest(uint8_t family)
 {
     inet_diag_req_v2 request{};
     request.sdiag_family = family;
     request.sdiag_protocol = IPPROTO_TCP;
     request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
     request.idiag_states = everyStateButListenAndTimeWait;
-    return dumpRequest(SOCK_DIAG_BY_FAMILY, sequence, request);
+    return request;
+}
+
+} // namespace
+
+std::vector<uint8_t> encodeTcpDumpRequest(uint8_t family, uint32_t sequence)
+{
+    return dumpRequest(SOCK_DIAG_BY_FAMILY, sequence, tcpRequest(family));
 }
 
 std::vector<uint8_t> encodeTcpDumpRequestBothFamilies(uint32_t sequence)
@@ -113,11 +120,7 @@ std::vector<uint8_t> encodeTcpDumpRequestBothFamilies(uint32_t sequence)
 
 std::vector<uint8_t> encodeTcpLookupRequest(const TcpSocketId& id, uint32_t sequence)
 {
-    inet_diag_req_v2 request{};
-    request.sdiag_family = id.family;
-    request.sdiag_protocol = IPPROTO_TCP;
-    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
-    request.idiag_states = everyStateButListenAndTimeWait;
+    inet_diag_req_v2 request = tcpRequest(id.family);
     request.id = kernelIdOf(id);
     return netlinkRequest(SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST, sequence, request);
 }
