@@ -23,7 +23,7 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     static constexpr double keep = 604800; // seconds of points kept: seven days
-    static constexpr size_t keptPoints = 10080; // a week of minutes
+    static constexpr size_t keptPoints = static_cast<size_t>(keep) / 60; // one point a minute over `keep`
     static constexpr size_t keptMonths = 13;
     // A week of points is about 2 MB; a file far larger is not read.
     static constexpr size_t maxFileSize = 32 << 20;
