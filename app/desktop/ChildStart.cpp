@@ -150,9 +150,14 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::
     ::close(report[0]);
     if (got == 0)
         return pid;
+    reapChild(pid);
+    return std::nullopt;
+}
+
+void reapChild(pid_t pid)
+{
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return std::nullopt;
 }
 
 } // namespace orvane
