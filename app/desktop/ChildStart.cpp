@@ -1,17 +1,15 @@
 #include "app/desktop/ChildStart.h"
 
+#include "app/desktop/XdgEnvironment.h"
 #include "core/linux/DescriptorLimit.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,18 +25,7 @@ std::string programPath(const std::string& name, bool searchPath)
 {
     if (!searchPath || name.find('/') != std::string::npos)
         return name;
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    for (size_t from = 0; from <= folders.size();) {
-        const size_t end = std::min(folders.find(':', from), folders.size());
-        const std::string folder = end > from ? folders.substr(from, end - from) : ".";
-        const std::string candidate = folder + "/" + name;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = end + 1;
-    }
-    return {};
+    return findProgram(name, XdgEnvironment::fromProcess().searchPath).string();
 }
 
 void closeFrom(unsigned first, unsigned last)
@@ -163,9 +150,14 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::
     ::close(report[0]);
     if (got == 0)
         return pid;
+    reapChild(pid);
+    return std::nullopt;
+}
+
+void reapChild(pid_t pid)
+{
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return std::nullopt;
 }
 
 } // namespace orvane

@@ -26,4 +26,7 @@ struct ChildStart {
 // nothing when the program could not be started.
 std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath);
 
+// Waits for the child to end and collects it, so that no zombie is left behind.
+void reapChild(pid_t pid);
+
 } // namespace orvane

@@ -3,8 +3,6 @@
 #include "app/desktop/ChildStart.h"
 #include "core/diagnostics/Diagnostics.h"
 
-#include <cerrno>
-#include <sys/wait.h>
 #include <thread>
 
 namespace orvane {
@@ -13,10 +11,7 @@ namespace {
 
 void reap(pid_t pid)
 {
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread([pid] { reapChild(pid); }).detach();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/desktop/XdgEnvironment.h"
 
+#include "core/linux/UserFolders.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +38,6 @@ std::vector<std::filesystem::path> absolutePaths(const std::string& list, const 
     return paths;
 }
 
-std::filesystem::path baseFolder(const char* name, const std::string& home, const char* fallback)
-{
-    const auto value = variable(name);
-    if (!value.empty() && value.front() == '/')
-        return value;
-    return std::filesystem::path(home) / fallback;
-}
-
 bool isExecutableFile(const std::filesystem::path& path)
 {
     struct stat info {};
@@ -54,12 +48,11 @@ bool isExecutableFile(const std::filesystem::path& path)
 
 XdgEnvironment XdgEnvironment::fromProcess()
 {
-    const auto home = variable("HOME");
     XdgEnvironment environment;
     environment.currentDesktops = split(variable("XDG_CURRENT_DESKTOP"));
-    environment.dataHome = baseFolder("XDG_DATA_HOME", home, ".local/share");
+    environment.dataHome = sys::xdgBaseFolder("XDG_DATA_HOME", ".local/share");
     environment.dataDirs = absolutePaths(variable("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
-    environment.configHome = baseFolder("XDG_CONFIG_HOME", home, ".config");
+    environment.configHome = sys::xdgBaseFolder("XDG_CONFIG_HOME", ".config");
     environment.configDirs = absolutePaths(variable("XDG_CONFIG_DIRS"), "/etc/xdg");
     environment.searchPath = absolutePaths(variable("PATH"), "/usr/local/bin:/usr/bin:/bin");
     environment.terminal = variable("TERMINAL");

@@ -58,13 +58,8 @@ void Alerts::checkAlerts(const std::vector<ModuleHealth>& health, const AlertSet
         const QString state = localize_("state.bad", {});
         const QString title = localize_("n.title", {state});
         const QString body = localize_(QString::fromStdString(w->reasonKey), toQStringList(w->reasonArgs));
-        if (hasAppIdentity_()) {
-            const bool respectFocus = settings.respectFocus;
-            Notifier& centre = centre_;
-            centre_.requestPermission([title, body, respectFocus, &centre](bool granted) {
-                deliverNotification(granted, title, body, respectFocus, centre);
-            });
-        }
+        if (hasAppIdentity_())
+            notifyWhenPermitted(centre_, title, body, settings.respectFocus);
     }
     lastLevel_ = o;
 }

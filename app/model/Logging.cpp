@@ -2,14 +2,16 @@
 
 #include "core/diagnostics/Diagnostics.h"
 
+#include <QLoggingCategory>
+
 namespace orvane {
+
+namespace {
 
 Q_LOGGING_CATEGORY(logSampling, "orvane.sampling", QtWarningMsg)
 Q_LOGGING_CATEGORY(logHistory, "orvane.history", QtWarningMsg)
 Q_LOGGING_CATEGORY(logSettings, "orvane.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(logDesktop, "orvane.desktop", QtWarningMsg)
-
-namespace {
 
 const QLoggingCategory& categoryOf(diag::Area area)
 {

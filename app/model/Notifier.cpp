@@ -5,11 +5,12 @@
 
 namespace orvane {
 
-void deliverNotification(bool granted, const QString& title, const QString& body, bool respectFocus, Notifier& centre)
+void notifyWhenPermitted(Notifier& centre, const QString& title, const QString& body, bool respectFocus)
 {
-    if (!granted)
-        return;
-    centre.post(title, body, respectFocus);
+    centre.requestPermission([title, body, respectFocus, &centre](bool granted) {
+        if (granted)
+            centre.post(title, body, respectFocus);
+    });
 }
 
 QStringList applicationFolders(const QString& dataHome, const QString& home, const QString& dataDirs)

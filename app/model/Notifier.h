@@ -21,9 +21,9 @@ public:
     virtual void post(const QString& title, const QString& body, bool respectFocus) = 0;
 };
 
-// Posts one notification when permission was granted; touches nothing but its arguments,
-// so it may run on whatever thread the permission answer arrives on.
-void deliverNotification(bool granted, const QString& title, const QString& body, bool respectFocus, Notifier& centre);
+// Asks `centre` for permission and posts one notification if it is granted. The answer may
+// come on any thread: the posting touches nothing but `centre` and copies of the texts.
+void notifyWhenPermitted(Notifier& centre, const QString& title, const QString& body, bool respectFocus);
 
 // The folders a desktop entry may be installed in: $XDG_DATA_HOME (default ~/.local/share)
 // then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share), each with "/applications".

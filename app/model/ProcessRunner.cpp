@@ -60,13 +60,6 @@ std::optional<int> exitStatus(pid_t pid, std::chrono::steady_clock::time_point d
     }
 }
 
-void reap(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
 SpawnProcessRunner::SpawnProcessRunner(std::chrono::milliseconds timeLimit, size_t outputLimit)
@@ -107,7 +100,7 @@ std::optional<std::string> SpawnProcessRunner::launch(const std::string& program
     const auto status = complete ? exitStatus(pid, deadline) : std::nullopt;
     if (!status) {
         ::kill(pid, SIGKILL);
-        reap(pid);
+        reapChild(pid);
     }
     const bool exitAccepted = status && WIFEXITED(*status)
                               && (accepted == ExitStatus::any || WEXITSTATUS(*status) == 0);

@@ -1,17 +1,18 @@
 #include "app/model/SamplingWorker.h"
 
+#include "core/linux/ThreadPriority.h"
+
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace orvane {
 
 namespace {
 
-// Measuring must never compete with what the user is doing.
+// Measuring must never compete with what the user is doing; its reads of the machine keep
+// their normal disk priority so that a sample is not late.
 void lowerThisThread()
 {
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    sys::lowerThisThreadProcessorPriority();
     ::pthread_setname_np(::pthread_self(), "orvane.sample");
 }
 

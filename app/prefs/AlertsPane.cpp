@@ -21,12 +21,12 @@ constexpr int hoursInDay = 24;
 
 } // namespace
 
-AlertsPane::AlertsPane(TestNotice notice, QWidget* parent) : QWidget(parent), notice_(std::move(notice)), settings_(notice_.settings)
+AlertsPane::AlertsPane(TestNotice notice, QWidget* parent) : QWidget(parent), notice_(std::move(notice))
 {
     setObjectName(QStringLiteral("alerts"));
     build();
     refresh();
-    connect(&settings_, &AppSettings::changed, this, &AlertsPane::refresh);
+    connect(&notice_.settings, &AppSettings::changed, this, &AlertsPane::refresh);
 }
 
 QComboBox* AlertsPane::hourPicker(const QString& key)
@@ -51,22 +51,24 @@ void AlertsPane::build()
     form_->addRow(notify_);
     quiet_ = switchRow(loc("s.quiet"), this);
     quiet_->setObjectName("s.quiet");
-    connect(quiet_, &QCheckBox::clicked, this, [this](bool on) { settings_.setQuietOn(on); });
+    connect(quiet_, &QCheckBox::clicked, this, [this](bool on) { notice_.settings.setQuietOn(on); });
     form_->addRow(quiet_);
 
     hours_ = new QWidget(this);
     auto* row = new QHBoxLayout(hours_);
     row->setContentsMargins(0, 0, 0, 0);
     from_ = hourPicker("s.quietFrom");
-    connect(from_, &QComboBox::activated, this, [this](int i) { settings_.setQuietFrom(from_->itemData(i).toLongLong()); });
+    connect(from_, &QComboBox::activated, this,
+            [this](int i) { notice_.settings.setQuietFrom(from_->itemData(i).toLongLong()); });
     to_ = hourPicker("s.quietTo");
-    connect(to_, &QComboBox::activated, this, [this](int i) { settings_.setQuietTo(to_->itemData(i).toLongLong()); });
+    connect(to_, &QComboBox::activated, this,
+            [this](int i) { notice_.settings.setQuietTo(to_->itemData(i).toLongLong()); });
     row->addStretch(1);
     form_->addRow(hours_);
 
     respectFocus_ = switchRow(loc("s.respectFocus"), this);
     respectFocus_->setObjectName("s.respectFocus");
-    connect(respectFocus_, &QCheckBox::clicked, this, [this](bool on) { settings_.setRespectFocus(on); });
+    connect(respectFocus_, &QCheckBox::clicked, this, [this](bool on) { notice_.settings.setRespectFocus(on); });
     form_->addRow(respectFocus_);
 
     auto* test = new QPushButton(loc("s.testNotify"), this);
@@ -79,17 +81,17 @@ void AlertsPane::build()
 
 void AlertsPane::refresh()
 {
-    showChecked(*notify_, settings_.notify());
-    showChecked(*quiet_, settings_.quietOn());
-    form_->setRowVisible(hours_, settings_.quietOn());
-    showOption(*from_, qlonglong(settings_.quietFrom()));
-    showOption(*to_, qlonglong(settings_.quietTo()));
-    showChecked(*respectFocus_, settings_.respectFocus());
+    showChecked(*notify_, notice_.settings.notify());
+    showChecked(*quiet_, notice_.settings.quietOn());
+    form_->setRowVisible(hours_, notice_.settings.quietOn());
+    showOption(*from_, qlonglong(notice_.settings.quietFrom()));
+    showOption(*to_, qlonglong(notice_.settings.quietTo()));
+    showChecked(*respectFocus_, notice_.settings.respectFocus());
 }
 
 void AlertsPane::setNotify(bool on)
 {
-    settings_.setNotify(on);
+    notice_.settings.setNotify(on);
     // The answer is not looked at: on the desktop it is known at once and changes nothing here.
     if (on)
         notice_.notifier.requestPermission([](bool) {});
@@ -113,11 +115,7 @@ void AlertsPane::deliverTestNotification(const TestNotice& notice)
     const QString title = loc("n.title", {loc("s.alerts")});
     if (!notice.hasAppIdentity || !notice.hasAppIdentity())
         return;
-    Notifier& centre = notice.notifier;
-    const bool respectFocus = notice.settings.respectFocus();
-    centre.requestPermission([title, body, respectFocus, &centre](bool granted) {
-        deliverNotification(granted, title, body, respectFocus, centre);
-    });
+    notifyWhenPermitted(notice.notifier, title, body, notice.settings.respectFocus());
 }
 
 } // namespace orvane

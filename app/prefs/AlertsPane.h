@@ -43,7 +43,6 @@ private:
     void refresh();
 
     TestNotice notice_;
-    AppSettings& settings_;
     QFormLayout* form_ = nullptr;
     QCheckBox* notify_ = nullptr;
     QCheckBox* quiet_ = nullptr;

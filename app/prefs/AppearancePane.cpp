@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <array>
-
 namespace orvane {
 
 namespace {
@@ -25,9 +23,22 @@ constexpr int previewDotSize = 14;
 constexpr int previewSpacing = 14;
 constexpr int glyphIconSize = 20;
 
-// The name read out for each glyph button, which shows no text.
-constexpr std::array<std::pair<Glyph, const char*>, 4> glyphNames{
-    {{Glyph::pulse, "glyph.pulse"}, {Glyph::gauge, "glyph.gauge"}, {Glyph::heart, "glyph.heart"}, {Glyph::chip, "glyph.chip"}}};
+// The name read out for each glyph button, which shows no text; the switch has no default so
+// that a new glyph without a name does not compile quietly.
+const char* glyphKey(Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::pulse:
+        return "glyph.pulse";
+    case Glyph::gauge:
+        return "glyph.gauge";
+    case Glyph::heart:
+        return "glyph.heart";
+    case Glyph::chip:
+        return "glyph.chip";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -80,7 +91,8 @@ QWidget* AppearancePane::glyphPicker()
     row->setSpacing(0);
     glyphs_ = new QButtonGroup(box);
     glyphs_->setExclusive(true);
-    for (const auto& [glyph, key] : glyphNames) {
+    for (const Glyph glyph : allCases<Glyph>()) {
+        const char* key = glyphKey(glyph);
         auto* button = new QToolButton(box);
         button->setCheckable(true);
         button->setAutoRaise(false);

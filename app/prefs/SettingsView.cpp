@@ -10,24 +10,21 @@
 #include "app/text/Localization.h"
 #include "app/widgets/SymbolIcon.h"
 
+#include <QEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane {
 
-SettingsView::SettingsView(SettingsParts parts, QWidget* parent)
-    : QWidget(parent), parts_(std::move(parts)), builtLang_(parts_.settings.lang())
+SettingsView::SettingsView(SettingsParts parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build();
-    connect(&parts_.settings, &AppSettings::changed, this, &SettingsView::followLanguage);
 }
 
 void SettingsView::build()
 {
-    builtLang_ = parts_.settings.lang();
     tabs_ = new PaneTabs(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->setDocumentMode(true);
@@ -43,21 +40,17 @@ void SettingsView::build()
     layout()->addWidget(tabs_);
 }
 
-void SettingsView::followLanguage()
+// The language change arrives as a posted event, so the language picker that caused it has
+// finished its work by the time its pane is thrown away.
+void SettingsView::changeEvent(QEvent* event)
 {
-    // A synced file assigns every setting at once: only a new language rebuilds. The rebuild
-    // waits for the event loop, since the language picker that changed it is still at work.
-    if (parts_.settings.lang() == builtLang_ || rebuildQueued_)
-        return;
-    rebuildQueued_ = true;
-    QTimer::singleShot(0, this, &SettingsView::rebuild);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+    QWidget::changeEvent(event);
 }
 
 void SettingsView::rebuild()
 {
-    rebuildQueued_ = false;
-    if (parts_.settings.lang() == builtLang_)
-        return;
     const bool hadFocus = tabs_->isAncestorOf(focusWidget());
     delete tabs_;
     build();

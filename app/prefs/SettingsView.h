@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/prefs/SettingsParts.h"
-#include "app/settings/OptionEnums.h"
 
 #include <QWidget>
 
@@ -10,7 +9,7 @@ class QTabWidget;
 namespace orvane {
 
 // The settings window's content: the five panes as tabs. Built anew, with every text looked up
-// again, when the interface language setting changes, whatever changed it.
+// again, when the interface language changes, whatever changed it.
 class SettingsView : public QWidget {
     Q_OBJECT
 
@@ -19,14 +18,14 @@ public:
 
     QTabWidget& tabs() const { return *tabs_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void build();
-    void followLanguage();
     void rebuild();
 
     SettingsParts parts_;
-    Lang builtLang_;
-    bool rebuildQueued_ = false;
     QTabWidget* tabs_ = nullptr;
 };
 

@@ -23,9 +23,10 @@ QString fromStd(const std::string& text)
 
 // Used memory in the unit the total is written in (decimal gigabytes on most machines), so
 // that "14 / 16.42 GB" reads as a share of the total beside it.
-QString usedMemoryText(uint64_t used, int64_t total)
+QString usedMemoryText(uint64_t used, uint64_t total)
 {
-    const double amount = double(used) / double(byteCountUnitSize(total));
+    const auto cap = uint64_t(std::numeric_limits<int64_t>::max());
+    const double amount = double(used) / double(byteCountUnitSize(int64_t(std::min(total, cap))));
     if (amount >= 10)
         return QString::number(int64_t(std::round(amount)));
     QString text = QString::asprintf("%.1f", amount);
@@ -36,9 +37,7 @@ QString usedMemoryText(uint64_t used, int64_t total)
 
 QString memoryText(const MemoryReading& memory)
 {
-    const auto cap = uint64_t(std::numeric_limits<int64_t>::max());
-    const auto total = int64_t(std::min(memory.total, cap));
-    return loc(QStringLiteral("v.mem"), {usedMemoryText(memory.used, total), fromStd(formatBytes(total))});
+    return loc(QStringLiteral("v.mem"), {usedMemoryText(memory.used, memory.total), bytesText(memory.total)});
 }
 
 QString diskText(const DiskReading& disk)

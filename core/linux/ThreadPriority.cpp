@@ -21,7 +21,7 @@ constexpr int ioprioLowestLevel = 7;
 
 } // namespace
 
-void lowerThisThreadPriority()
+void lowerThisThreadProcessorPriority()
 {
     // On Linux a thread's nice value and I/O priority are its own, set through its thread id.
     const auto thread = static_cast<id_t>(::gettid());
@@ -29,6 +29,12 @@ void lowerThisThreadPriority()
     const int nice = ::getpriority(PRIO_PROCESS, thread);
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, thread, std::max(nice, backgroundNice));
+}
+
+void lowerThisThreadPriority()
+{
+    lowerThisThreadProcessorPriority();
+    const auto thread = static_cast<id_t>(::gettid());
     ::syscall(SYS_ioprio_set, ioprioWhoProcess, static_cast<int>(thread),
               (ioprioClassBestEffort << ioprioClassShift) | ioprioLowestLevel);
 }

@@ -7,4 +7,8 @@ namespace orvane::sys {
 // feel. Best effort: a refusal leaves the thread as it was.
 void lowerThisThreadPriority();
 
+// Only the processor half of that (nice 10 or lower), for work whose disk reads must not be
+// made to wait.
+void lowerThisThreadProcessorPriority();
+
 } // namespace orvane::sys

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 

@@ -3,6 +3,7 @@
 #include "app/prefs/ModuleList.h"
 #include "app/prefs/PrefsFixture.h"
 #include "app/prefs/SettingsView.h"
+#include "app/text/LanguageWatch.h"
 #include "app/text/Localization.h"
 #include "core/linux/ReadFile.h"
 
@@ -43,6 +44,8 @@ protected:
         QCoreApplication::sendEvent(&target, &event);
     }
 
+    // Posts the language change to every window, as the running program's does.
+    LanguageWatch watch{*settings};
     SettingsWindowController controller;
 };
 
