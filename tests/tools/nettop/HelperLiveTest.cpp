@@ -1,10 +1,10 @@
 // Runs the built helper while this process holds a loopback connection that carried a
 // known number of bytes each way, and looks for this process in the report.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
@@ -99,33 +99,17 @@ class HelperLive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(listener, 1), 0);
-        socklen_t length = sizeof address;
-        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
-        client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        ASSERT_GE(server, 0);
+        ASSERT_GE(connection.server, 0);
 
         // Each side's last data carries the acknowledgement of what it received, so once the
         // final byte has arrived every counted byte has been acknowledged.
         bool serverOk = false;
-        std::thread echo([&] { serverOk = receiveAll(server, transferSize) && sendAll(server, transferSize) && receiveAll(server, 1); });
-        const bool clientOk = sendAll(client, transferSize) && receiveAll(client, transferSize) && sendAll(client, 1);
+        std::thread echo([&] {
+            serverOk = receiveAll(connection.server, transferSize) && sendAll(connection.server, transferSize) && receiveAll(connection.server, 1);
+        });
+        const bool clientOk = sendAll(connection.client, transferSize) && receiveAll(connection.client, transferSize) && sendAll(connection.client, 1);
         echo.join();
         ASSERT_TRUE(clientOk && serverOk);
-    }
-    void TearDown() override
-    {
-        for (const int fd : {listener, client, server})
-            if (fd >= 0)
-                ::close(fd);
     }
 
     // This process's line of one report, after checking that the run went well.
@@ -138,7 +122,7 @@ protected:
         return bytesOf(report, ::getpid());
     }
 
-    int listener = -1, client = -1, server = -1;
+    const orvane::test::LoopbackPair connection{AF_INET};
 };
 
 TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
@@ -207,22 +191,15 @@ TEST_F(HelperLive, followsTrafficAndNewConnectionsFromItsCache)
     const auto before = ownLine();
     ASSERT_TRUE(before.has_value());
 
-    ASSERT_TRUE(sendAll(client, transferSize) && receiveAll(server, transferSize));
+    ASSERT_TRUE(sendAll(connection.client, transferSize) && receiveAll(connection.server, transferSize));
     const auto more = ownLine();
     ASSERT_TRUE(more.has_value());
     EXPECT_EQ(more->first, before->first + transferSize);
 
-    const int second = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ASSERT_EQ(::connect(second, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    ASSERT_GE(accepted, 0);
-    const bool sent = sendAll(second, transferSize) && receiveAll(accepted, transferSize);
+    const orvane::test::LoopbackPair second(AF_INET);
+    ASSERT_GE(second.server, 0);
+    const bool sent = sendAll(second.client, transferSize) && receiveAll(second.server, transferSize);
     const auto after = ownLine();
-    ::close(second);
-    ::close(accepted);
     ASSERT_TRUE(sent && after.has_value());
     EXPECT_EQ(after->first, more->first + transferSize);
 }
