@@ -5,6 +5,7 @@
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 #include <QDBusArgument>
@@ -173,8 +174,8 @@ TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
 TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
 {
     serve({{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}});
-    qputenv("ORVANE_SYSROOT", tree.root().base.c_str());
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+    const test::ScopedEnv sysRoot("ORVANE_SYSROOT", tree.root().base.string());
+    const test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", address.toStdString());
     SMARTRead read([] {
         SpawnProcessRunner runner(smartReadTimeLimit);
         return readSMARTStatus(runner, ORVANE_DISKUTIL_PATH);
@@ -183,8 +184,6 @@ TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
     QObject::connect(&read, &SMARTRead::statusRead, [&](const QString& read) { status = read; });
     read.start();
     EXPECT_TRUE(waitUntil([&] { return !status.isEmpty(); }));
-    qunsetenv("ORVANE_SYSROOT");
-    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     EXPECT_EQ(status, "Verified");
 }
 

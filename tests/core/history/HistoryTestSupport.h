@@ -2,6 +2,7 @@
 
 #include "core/health/Snapshot.h"
 #include "support/FakeClock.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,16 @@ namespace orvane::test {
 // behind UTC all year.
 class PinnedTimeZone {
 public:
-    explicit PinnedTimeZone(const char* zone = "EST5")
-    {
-        if (const char* current = std::getenv("TZ"))
-            previous = current;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
+    explicit PinnedTimeZone(const char* zone = "EST5") : zone_(std::in_place, "TZ", zone) { ::tzset(); }
     ~PinnedTimeZone()
     {
-        if (previous)
-            ::setenv("TZ", previous->c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        // The C library reads TZ again only once the old value is back.
+        zone_.reset();
         ::tzset();
     }
 
 private:
-    std::optional<std::string> previous;
+    std::optional<ScopedEnv> zone_;
 };
 
 inline std::chrono::system_clock::time_point utc(int year, int month, int day, int hour, int minute, int second)

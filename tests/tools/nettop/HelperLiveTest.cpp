@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -133,42 +134,22 @@ TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
     EXPECT_GE(bytes->second, transferSize);
 }
 
-// XDG_RUNTIME_DIR set to a folder of its own, or unset, while it lives.
-class RuntimeFolder {
-public:
-    RuntimeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-runtime-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-        if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
-            saved_ = before;
-    }
-    ~RuntimeFolder()
-    {
-        if (saved_)
-            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    void use() const { ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1); }
-    static void none() { ::unsetenv("XDG_RUNTIME_DIR"); }
-    bool holds(const char* file) const { return std::filesystem::is_regular_file(path_ / "Orvane" / file); }
-
-private:
-    std::filesystem::path path_;
-    std::optional<std::string> saved_;
-};
+// Whether the helper left `file` in its cache folder under the runtime folder `runtime`.
+bool cacheHolds(const orvane::test::TempTree& runtime, const char* file)
+{
+    return std::filesystem::is_regular_file(runtime.root().at("/Orvane") / file);
+}
 
 // This process's line without a cache, while a cache is made, and from the cache.
 TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
 {
-    const RuntimeFolder runtime;
-    RuntimeFolder::none();
-    const auto uncached = ownLine();
-    runtime.use();
+    const orvane::test::TempTree runtime;
+    std::optional<std::pair<uint64_t, uint64_t>> uncached;
+    {
+        const orvane::test::ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+        uncached = ownLine();
+    }
+    const orvane::test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.root().base.string());
     const auto cold = ownLine();
     const auto warm = ownLine();
 
@@ -178,15 +159,15 @@ TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
     EXPECT_EQ(cold->first, uncached->first);
     EXPECT_EQ(warm->first, uncached->first);
     EXPECT_GE(warm->second, transferSize);
-    EXPECT_TRUE(runtime.holds("nettop-owners"));
-    EXPECT_TRUE(runtime.holds("nettop-sockets"));
+    EXPECT_TRUE(cacheHolds(runtime, "nettop-owners"));
+    EXPECT_TRUE(cacheHolds(runtime, "nettop-sockets"));
 }
 
 // Runs from the cache still follow the traffic of a known connection and see a new one.
 TEST_F(HelperLive, followsTrafficAndNewConnectionsFromItsCache)
 {
-    const RuntimeFolder runtime;
-    runtime.use();
+    const orvane::test::TempTree runtime;
+    const orvane::test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.root().base.string());
     ownLine();
     const auto before = ownLine();
     ASSERT_TRUE(before.has_value());
