@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<MonitorWindowController> makeController()
     {
         return std::make_unique<MonitorWindowController>(MonitorWindowController::Parts{
-            .model = *model, .settings = *settings, .actions = desk.actions, .desktop = desk.desktop,
+            .model = *model, .settings = *settings, .actions = actions, .desktop = desktop,
             .framesFile = stateDir.filePath("Orvane/window-frames.json").toStdString()});
     }
     MonitorWindow& window() const { return *controller->window(); }
@@ -72,7 +72,8 @@ protected:
     test::RecordingNotifier notifier;
     test::CannedRunner runner;
     test::FakeNl80211 nl80211;
-    test::PageBench desk;
+    test::RecordingDesktop desktop;
+    HealthActions actions{desktop, desktop};
     std::unique_ptr<TalvexModel> model;
     std::unique_ptr<MonitorWindowController> controller;
 };
