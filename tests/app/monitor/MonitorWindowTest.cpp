@@ -14,6 +14,7 @@
 #include "app/model/ModelFakes.h"
 #include "MonitorFakes.h"
 #include "support/EventLoop.h"
+#include "support/WidgetInput.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -132,8 +133,7 @@ TEST_F(MonitorWindowTest, SidebarDrivesTheSelectionAndCtrlClickClearsIt)
     controller->show(std::nullopt);
     MonitorSidebar& sidebar = view().sidebar();
     sidebar.setFocus();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(&sidebar, &down);
+    test::press(sidebar, Qt::Key_Down);
     EXPECT_EQ(controller->nav().sel(), MonSection::of(Module::memory)) << "arrows change the page";
     EXPECT_NE(qobject_cast<MemoryDetail*>(view().page()), nullptr);
 

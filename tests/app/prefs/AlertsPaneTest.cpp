@@ -8,6 +8,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
+#include "support/WidgetInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@ namespace orvane {
 namespace {
 
 using test::choose;
+using test::control;
 
 // Quiet hours that hold the present hour.
 void quietNow(AppSettings& settings)
@@ -32,13 +34,6 @@ void quietNow(AppSettings& settings)
 class AlertsPaneTest : public test::PrefsTest {
 protected:
     std::unique_ptr<AlertsPane> make(Notifier& centre) { return std::make_unique<AlertsPane>(TestNotice{*settings, centre, [this] { return appIdentity; }}); }
-    template <typename T = QWidget>
-    static T& control(const AlertsPane& pane, const char* name)
-    {
-        auto* found = pane.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
     static void test(const AlertsPane& pane)
     {
         control<QPushButton>(pane, "s.testNotify").click();
