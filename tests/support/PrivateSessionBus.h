@@ -3,6 +3,7 @@
 #include "support/EventLoop.h"
 
 #include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -50,5 +51,12 @@ private:
     QString address_;
     QStringList connections_;
 };
+
+// Serves `object` at `path` under the name `service` on `connection`; the object must outlive
+// the connection.
+inline bool serve(QDBusConnection& connection, const QString& path, const QString& service, QDBusVirtualObject& object)
+{
+    return connection.registerVirtualObject(path, &object) && connection.registerService(service);
+}
 
 } // namespace orvane::test

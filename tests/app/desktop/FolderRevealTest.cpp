@@ -46,8 +46,7 @@ protected:
     }
     void serve()
     {
-        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/FileManager1", &fake));
-        ASSERT_TRUE(server->registerService(fileManagerName));
+        ASSERT_TRUE(test::serve(*server, "/org/freedesktop/FileManager1", fileManagerName, fake));
     }
     void reveal(const std::string& path)
     {

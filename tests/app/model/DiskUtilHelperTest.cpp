@@ -95,8 +95,7 @@ protected:
     void serve(const InterfaceMap& driveInterfaces)
     {
         fake.objects = udisksObjects(driveInterfaces);
-        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
-        ASSERT_TRUE(server->registerService(udisksName));
+        ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     }
 
     QProcessEnvironment helperEnvironment() const
@@ -145,8 +144,7 @@ TEST_F(DiskUtilHelperTest, PrintsTheStateUdisksReportsForTheRootDisk)
         {"nvme warning", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", QStringList{"spare"}}, {"SmartUpdated", qulonglong(1)}}}},
          "SMART Status: Failing\n"},
     };
-    ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
-    ASSERT_TRUE(server->registerService(udisksName));
+    ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     for (const auto& c : cases) {
         fake.objects = udisksObjects(c.drive);
         EXPECT_EQ(runHelper(), c.printed) << c.name;
