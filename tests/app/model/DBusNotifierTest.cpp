@@ -25,18 +25,8 @@ using namespace std::chrono_literals;
 using test::FakeNotificationServer;
 using test::waitUntil;
 
-class PrivateBusTest : public ::testing::Test {
+class PrivateBusTest : public test::OnPrivateBus {
 protected:
-    void SetUp() override
-    {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        client = bus.connect("orvane-test-client");
-        server = bus.connect("orvane-test-server");
-        ASSERT_TRUE(client->isConnected() && server->isConnected());
-    }
-
     void serveNotifications()
     {
         ASSERT_TRUE(fake.serveOn(*server));
@@ -51,9 +41,6 @@ protected:
     }
 
     FakeNotificationServer fake; // outlives the connection it is served on
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<QDBusConnection> server;
 };
 
 TEST_F(PrivateBusTest, grantedOnlyWhileAServerRuns)
@@ -128,6 +115,7 @@ protected:
         else
             ::unsetenv("TZ");
         ::tzset();
+        PrivateBusTest::TearDown();
     }
 
     // Lets every outstanding bus call finish.
