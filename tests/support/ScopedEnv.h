@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,22 @@ public:
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// Local time in one fixed zone while it lives, whatever the machine's zone; by default five
+// hours behind UTC all year, which history tests use because month keys follow local time.
+class PinnedTimeZone {
+public:
+    explicit PinnedTimeZone(const char* zone = "EST5") : zone_(std::in_place, "TZ", zone) { ::tzset(); }
+    ~PinnedTimeZone()
+    {
+        // The C library reads TZ again only once the old value is back.
+        zone_.reset();
+        ::tzset();
+    }
+
+private:
+    std::optional<ScopedEnv> zone_;
 };
 
 } // namespace orvane::test

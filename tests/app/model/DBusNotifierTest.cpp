@@ -6,6 +6,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace orvane {
 namespace {
@@ -97,10 +96,7 @@ protected:
         PrivateBusTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const char* tz = std::getenv("TZ");
-        savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
+        utc.emplace("UTC0");
         clock.wallTime = std::chrono::system_clock::time_point{std::chrono::seconds(1'800'000'000 - 1'800'000'000 % 86400)} + 12h;
         notifier = std::make_unique<DBusNotifier>(*client);
         alerts = std::make_unique<Alerts>(*notifier, clock, [] { return true; },
@@ -110,18 +106,14 @@ protected:
     {
         alerts.reset();
         notifier.reset();
-        if (savedTz)
-            ::setenv("TZ", savedTz->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
+        utc.reset();
         PrivateBusTest::TearDown();
     }
 
     // Lets every outstanding bus call finish.
     static void settle() { test::runEventsFor(300); }
 
-    std::optional<std::string> savedTz;
+    std::optional<test::PinnedTimeZone> utc;
     test::FakeClock clock;
     std::unique_ptr<DBusNotifier> notifier;
     std::unique_ptr<Alerts> alerts;

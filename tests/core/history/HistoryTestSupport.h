@@ -7,28 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 
 namespace orvane::test {
-
-// Month keys follow local time, so every history test runs in one fixed zone: five hours
-// behind UTC all year.
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone = "EST5") : zone_(std::in_place, "TZ", zone) { ::tzset(); }
-    ~PinnedTimeZone()
-    {
-        // The C library reads TZ again only once the old value is back.
-        zone_.reset();
-        ::tzset();
-    }
-
-private:
-    std::optional<ScopedEnv> zone_;
-};
 
 inline std::chrono::system_clock::time_point utc(int year, int month, int day, int hour, int minute, int second)
 {
