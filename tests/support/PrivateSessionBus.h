@@ -59,11 +59,13 @@ private:
 };
 
 // A test on a bus of its own: `client` for the code under test, `server` for the stand-ins it
-// talks to. Skipped where dbus-daemon is not installed.
-class OnPrivateBus : public ::testing::Test {
+// talks to. Skipped where dbus-daemon is not installed. `Base` is the fixture it extends.
+template <typename Base = ::testing::Test>
+class OnPrivateBus : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         if (!PrivateSessionBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
         ASSERT_FALSE(bus_.start().isEmpty());
@@ -78,6 +80,7 @@ protected:
         client.reset();
         server.reset();
         bus_.close();
+        Base::TearDown();
     }
 
     std::unique_ptr<QDBusConnection> client;

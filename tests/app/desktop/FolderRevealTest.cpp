@@ -33,7 +33,7 @@ public:
     std::vector<QList<QVariant>> shown;
 };
 
-class FolderRevealTest : public test::OnPrivateBus {
+class FolderRevealTest : public test::OnPrivateBus<> {
 protected:
     void serve()
     {

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 using test::FakeNotificationServer;
 using test::waitUntil;
 
-class PrivateBusTest : public test::OnPrivateBus {
+class PrivateBusTest : public test::OnPrivateBus<> {
 protected:
     void serveNotifications()
     {

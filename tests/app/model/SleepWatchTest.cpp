@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 // The watch listens on `client`; the announcements come from `server`.
-class SleepWatchTest : public test::OnPrivateBus {
+class SleepWatchTest : public test::OnPrivateBus<> {
 protected:
     void announce(const QString& path, const QString& interface, const QString& name, bool value)
     {

@@ -159,17 +159,19 @@ TEST_F(AlertsPaneTest, ATestUnderWayOutlivesThePane)
 }
 
 // The test button against a private session bus with a stand-in notification server.
-class AlertsOnPrivateBus : public AlertsPaneTest {
+class AlertsOnPrivateBus : public test::OnPrivateBus<AlertsPaneTest> {
 protected:
     void SetUp() override
     {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        client = bus.connect("orvane-prefs-client");
-        server = bus.connect("orvane-prefs-server");
-        ASSERT_TRUE(client->isConnected() && server->isConnected());
+        OnPrivateBus::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         centre = std::make_unique<DBusNotifier>(*client);
+    }
+    void TearDown() override
+    {
+        centre.reset();
+        OnPrivateBus::TearDown();
     }
     int urgencyOf(std::size_t i) const
     {
@@ -177,9 +179,6 @@ protected:
     }
 
     test::FakeNotificationServer fake; // outlives the connection it is served on
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<QDBusConnection> server;
     std::unique_ptr<DBusNotifier> centre;
 };
 
