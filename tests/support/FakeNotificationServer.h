@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -36,7 +38,7 @@ public:
     // Serves the notification service on `connection`, which must outlive nothing of this.
     bool serveOn(QDBusConnection& connection)
     {
-        return connection.registerVirtualObject("/org/freedesktop/Notifications", this) && connection.registerService(name);
+        return serve(connection, QStringLiteral("/org/freedesktop/Notifications"), name, *this);
     }
 
     QStringList capabilities = {"body", "body-markup"};

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +67,50 @@ private:
     int fd_ = -1;
     uint16_t port_ = 0;
     std::vector<int> clients_;
+};
+
+// A connected loopback pair of one family; the client's inode, or 0 when the family has no
+// loopback address here.
+struct LoopbackPair {
+    int listener = -1, client = -1, server = -1;
+
+    explicit LoopbackPair(int family)
+    {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (family == AF_INET) {
+            auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+            v4.sin_family = AF_INET;
+            v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof v4;
+        } else {
+            auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+            v6.sin6_family = AF_INET6;
+            v6.sin6_addr = in6addr_loopback;
+            length = sizeof v6;
+        }
+        auto* raw = reinterpret_cast<sockaddr*>(&address);
+        listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0 || ::bind(listener, raw, length) != 0 || ::listen(listener, 1) != 0 || ::getsockname(listener, raw, &length) != 0)
+            return;
+        client = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client >= 0 && ::connect(client, raw, length) == 0)
+            server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    ~LoopbackPair()
+    {
+        for (const int fd : {listener, client, server})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LoopbackPair(const LoopbackPair&) = delete;
+    LoopbackPair& operator=(const LoopbackPair&) = delete;
+
+    uint64_t inode() const
+    {
+        struct stat info {};
+        return server >= 0 && ::fstat(client, &info) == 0 ? info.st_ino : 0;
+    }
 };
 
 } // namespace orvane::test

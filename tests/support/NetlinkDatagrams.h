@@ -55,4 +55,11 @@ inline std::vector<uint8_t> truncated(std::vector<uint8_t> bytes, size_t size)
     return bytes;
 }
 
+// A copy with the byte at `at` replaced, to spoil one field of a recorded datagram.
+inline std::vector<uint8_t> withByte(std::vector<uint8_t> bytes, size_t at, uint8_t value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
 } // namespace orvane::test

@@ -46,7 +46,7 @@ inline const std::vector<uint8_t> unreachable = fromHex(
 } // namespace route_answers
 
 // The kernel's answer to a link request (sequence 8) for interface `index` named `name`.
-inline std::vector<uint8_t> linkAnswer(uint32_t index, const std::string& name, uint32_t sequence = 8)
+inline std::vector<uint8_t> linkAnswer(uint32_t index, const std::string& name)
 {
     ifinfomsg link{};
     link.ifi_type = 65534; // ARPHRD_NONE, as a WireGuard device has
@@ -57,7 +57,7 @@ inline std::vector<uint8_t> linkAnswer(uint32_t index, const std::string& name, 
     appendAttribute(payload, IFLA_IFNAME, name.c_str(), name.size() + 1);
     const uint32_t mtu = 1420;
     appendAttribute(payload, IFLA_MTU, &mtu, sizeof mtu);
-    return message(RTM_NEWLINK, sequence, payload);
+    return message(RTM_NEWLINK, 8, payload);
 }
 
 // Answers route requests with `route` and link requests with `links` (by index), as answers to

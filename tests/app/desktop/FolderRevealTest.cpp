@@ -33,21 +33,11 @@ public:
     std::vector<QList<QVariant>> shown;
 };
 
-class FolderRevealTest : public ::testing::Test {
+class FolderRevealTest : public test::OnPrivateBus<> {
 protected:
-    void SetUp() override
-    {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        client = bus.connect("orvane-reveal-client");
-        server = bus.connect("orvane-reveal-server");
-        ASSERT_TRUE(client->isConnected() && server->isConnected());
-    }
     void serve()
     {
-        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/FileManager1", &fake));
-        ASSERT_TRUE(server->registerService(fileManagerName));
+        ASSERT_TRUE(test::serve(*server, "/org/freedesktop/FileManager1", fileManagerName, fake));
     }
     void reveal(const std::string& path)
     {
@@ -55,9 +45,6 @@ protected:
     }
 
     FakeFileManager fake;
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<QDBusConnection> server;
     QStringList fallbacks;
 };
 

@@ -1,11 +1,10 @@
 #include "app/model/Alerts.h"
 
 #include "support/FakeClock.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace orvane {
 namespace {
@@ -56,26 +55,11 @@ const std::chrono::system_clock::time_point midnight{std::chrono::seconds(1'800'
 
 class AlertsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
-        at(12h);
-    }
-    void TearDown() override
-    {
-        if (savedTz)
-            ::setenv("TZ", savedTz->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
+    void SetUp() override { at(12h); }
 
     void at(std::chrono::minutes sinceMidnight) { clock.wallTime = midnight + sinceMidnight; }
 
-    std::optional<std::string> savedTz;
+    test::PinnedTimeZone utc{"UTC0"};
     test::FakeClock clock;
     FakeNotifier centre;
     bool installed = true;

@@ -6,6 +6,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -14,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 
 namespace orvane {
 namespace {
@@ -25,18 +24,8 @@ using namespace std::chrono_literals;
 using test::FakeNotificationServer;
 using test::waitUntil;
 
-class PrivateBusTest : public ::testing::Test {
+class PrivateBusTest : public test::OnPrivateBus<> {
 protected:
-    void SetUp() override
-    {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        client = bus.connect("orvane-test-client");
-        server = bus.connect("orvane-test-server");
-        ASSERT_TRUE(client->isConnected() && server->isConnected());
-    }
-
     void serveNotifications()
     {
         ASSERT_TRUE(fake.serveOn(*server));
@@ -51,9 +40,6 @@ protected:
     }
 
     FakeNotificationServer fake; // outlives the connection it is served on
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<QDBusConnection> server;
 };
 
 TEST_F(PrivateBusTest, grantedOnlyWhileAServerRuns)
@@ -110,10 +96,7 @@ protected:
         PrivateBusTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const char* tz = std::getenv("TZ");
-        savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
+        utc.emplace("UTC0");
         clock.wallTime = std::chrono::system_clock::time_point{std::chrono::seconds(1'800'000'000 - 1'800'000'000 % 86400)} + 12h;
         notifier = std::make_unique<DBusNotifier>(*client);
         alerts = std::make_unique<Alerts>(*notifier, clock, [] { return true; },
@@ -123,17 +106,14 @@ protected:
     {
         alerts.reset();
         notifier.reset();
-        if (savedTz)
-            ::setenv("TZ", savedTz->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
+        utc.reset();
+        PrivateBusTest::TearDown();
     }
 
     // Lets every outstanding bus call finish.
     static void settle() { test::runEventsFor(300); }
 
-    std::optional<std::string> savedTz;
+    std::optional<test::PinnedTimeZone> utc;
     test::FakeClock clock;
     std::unique_ptr<DBusNotifier> notifier;
     std::unique_ptr<Alerts> alerts;

@@ -5,6 +5,7 @@
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 #include <QDBusArgument>
@@ -94,8 +95,7 @@ protected:
     void serve(const InterfaceMap& driveInterfaces)
     {
         fake.objects = udisksObjects(driveInterfaces);
-        ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
-        ASSERT_TRUE(server->registerService(udisksName));
+        ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     }
 
     QProcessEnvironment helperEnvironment() const
@@ -144,8 +144,7 @@ TEST_F(DiskUtilHelperTest, PrintsTheStateUdisksReportsForTheRootDisk)
         {"nvme warning", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", QStringList{"spare"}}, {"SmartUpdated", qulonglong(1)}}}},
          "SMART Status: Failing\n"},
     };
-    ASSERT_TRUE(server->registerVirtualObject("/org/freedesktop/UDisks2", &fake));
-    ASSERT_TRUE(server->registerService(udisksName));
+    ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     for (const auto& c : cases) {
         fake.objects = udisksObjects(c.drive);
         EXPECT_EQ(runHelper(), c.printed) << c.name;
@@ -173,8 +172,8 @@ TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
 TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
 {
     serve({{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}});
-    qputenv("ORVANE_SYSROOT", tree.root().base.c_str());
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+    const test::ScopedEnv sysRoot("ORVANE_SYSROOT", tree.root().base.string());
+    const test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", address.toStdString());
     SMARTRead read([] {
         SpawnProcessRunner runner(smartReadTimeLimit);
         return readSMARTStatus(runner, ORVANE_DISKUTIL_PATH);
@@ -183,8 +182,6 @@ TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
     QObject::connect(&read, &SMARTRead::statusRead, [&](const QString& read) { status = read; });
     read.start();
     EXPECT_TRUE(waitUntil([&] { return !status.isEmpty(); }));
-    qunsetenv("ORVANE_SYSROOT");
-    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     EXPECT_EQ(status, "Verified");
 }
 

@@ -12,34 +12,21 @@
 namespace orvane {
 namespace {
 
-class SleepWatchTest : public ::testing::Test {
+// The watch listens on `client`; the announcements come from `server`.
+class SleepWatchTest : public test::OnPrivateBus<> {
 protected:
-    void SetUp() override
-    {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        watcher = bus.connect("orvane-sleep-watcher");
-        announcer = bus.connect("orvane-sleep-announcer");
-        ASSERT_TRUE(watcher->isConnected() && announcer->isConnected());
-    }
-
     void announce(const QString& path, const QString& interface, const QString& name, bool value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
         signal << value;
-        ASSERT_TRUE(announcer->send(signal));
+        ASSERT_TRUE(server->send(signal));
     }
-
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> watcher;
-    std::unique_ptr<QDBusConnection> announcer;
 };
 
 TEST_F(SleepWatchTest, logindPrepareForSleepOnTheSystemBus)
 {
-    ASSERT_TRUE(announcer->registerService("org.freedesktop.login1"));
-    SleepWatch watch(*watcher, QDBusConnection(QStringLiteral("orvane-no-session-bus")));
+    ASSERT_TRUE(server->registerService("org.freedesktop.login1"));
+    SleepWatch watch(*client, QDBusConnection(QStringLiteral("orvane-no-session-bus")));
     int sleeping = 0, waking = 0;
     QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
     QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
@@ -53,8 +40,8 @@ TEST_F(SleepWatchTest, logindPrepareForSleepOnTheSystemBus)
 
 TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)
 {
-    ASSERT_TRUE(announcer->registerService("org.gnome.ScreenSaver"));
-    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-no-system-bus")), *watcher);
+    ASSERT_TRUE(server->registerService("org.gnome.ScreenSaver"));
+    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-no-system-bus")), *client);
     int sleeping = 0, waking = 0;
     QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
     QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
@@ -67,11 +54,11 @@ TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)
 
 TEST_F(SleepWatchTest, anotherSenderCannotPutItToSleep)
 {
-    SleepWatch watch(*watcher, *watcher);
+    SleepWatch watch(*client, *client);
     int sleeping = 0;
     QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
     test::runEventsFor(50);
-    // The announcer does not own the screen saver's name.
+    // The announcing connection does not own the screen saver's name.
     announce("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
     test::runEventsFor(300);
     EXPECT_EQ(sleeping, 0);

@@ -14,6 +14,7 @@
 #include "app/model/ModelFakes.h"
 #include "MonitorFakes.h"
 #include "support/EventLoop.h"
+#include "support/WidgetInput.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,7 +58,7 @@ protected:
     std::unique_ptr<MonitorWindowController> makeController()
     {
         return std::make_unique<MonitorWindowController>(MonitorWindowController::Parts{
-            .model = *model, .settings = *settings, .actions = desk.actions, .desktop = desk.desktop,
+            .model = *model, .settings = *settings, .actions = actions, .desktop = desktop,
             .framesFile = stateDir.filePath("Orvane/window-frames.json").toStdString()});
     }
     MonitorWindow& window() const { return *controller->window(); }
@@ -72,7 +73,8 @@ protected:
     test::RecordingNotifier notifier;
     test::CannedRunner runner;
     test::FakeNl80211 nl80211;
-    test::PageBench desk;
+    test::RecordingDesktop desktop;
+    HealthActions actions{desktop, desktop};
     std::unique_ptr<TalvexModel> model;
     std::unique_ptr<MonitorWindowController> controller;
 };
@@ -131,8 +133,7 @@ TEST_F(MonitorWindowTest, SidebarDrivesTheSelectionAndCtrlClickClearsIt)
     controller->show(std::nullopt);
     MonitorSidebar& sidebar = view().sidebar();
     sidebar.setFocus();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(&sidebar, &down);
+    test::press(sidebar, Qt::Key_Down);
     EXPECT_EQ(controller->nav().sel(), MonSection::of(Module::memory)) << "arrows change the page";
     EXPECT_NE(qobject_cast<MemoryDetail*>(view().page()), nullptr);
 

@@ -8,6 +8,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
+#include "support/WidgetInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@ namespace orvane {
 namespace {
 
 using test::choose;
+using test::control;
 
 // Quiet hours that hold the present hour.
 void quietNow(AppSettings& settings)
@@ -32,13 +34,6 @@ void quietNow(AppSettings& settings)
 class AlertsPaneTest : public test::PrefsTest {
 protected:
     std::unique_ptr<AlertsPane> make(Notifier& centre) { return std::make_unique<AlertsPane>(TestNotice{*settings, centre, [this] { return appIdentity; }}); }
-    template <typename T = QWidget>
-    static T& control(const AlertsPane& pane, const char* name)
-    {
-        auto* found = pane.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
     static void test(const AlertsPane& pane)
     {
         control<QPushButton>(pane, "s.testNotify").click();
@@ -164,17 +159,19 @@ TEST_F(AlertsPaneTest, ATestUnderWayOutlivesThePane)
 }
 
 // The test button against a private session bus with a stand-in notification server.
-class AlertsOnPrivateBus : public AlertsPaneTest {
+class AlertsOnPrivateBus : public test::OnPrivateBus<AlertsPaneTest> {
 protected:
     void SetUp() override
     {
-        if (!test::PrivateSessionBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        ASSERT_FALSE(bus.start().isEmpty());
-        client = bus.connect("orvane-prefs-client");
-        server = bus.connect("orvane-prefs-server");
-        ASSERT_TRUE(client->isConnected() && server->isConnected());
+        OnPrivateBus::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         centre = std::make_unique<DBusNotifier>(*client);
+    }
+    void TearDown() override
+    {
+        centre.reset();
+        OnPrivateBus::TearDown();
     }
     int urgencyOf(std::size_t i) const
     {
@@ -182,9 +179,6 @@ protected:
     }
 
     test::FakeNotificationServer fake; // outlives the connection it is served on
-    test::PrivateSessionBus bus;
-    std::unique_ptr<QDBusConnection> client;
-    std::unique_ptr<QDBusConnection> server;
     std::unique_ptr<DBusNotifier> centre;
 };
 

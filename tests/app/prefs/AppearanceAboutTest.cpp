@@ -5,13 +5,12 @@
 #include "app/text/Localization.h"
 #include "app/widgets/Dot.h"
 #include "app/widgets/Link.h"
+#include "support/WidgetInput.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -133,8 +132,7 @@ TEST_P(AboutInBothLanguages, IconNameVersionPrivacyAndCredits)
 
     auto* privacy = pane.findChild<Link*>("privacyLink");
     privacy->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(privacy, &enter);
+    test::press(*privacy, Qt::Key_Return);
     QStringList sites;
     for (Link* link : pane.findChildren<Link*>())
         if (link != privacy) {

@@ -4,6 +4,8 @@
 #include "app/text/Localization.h"
 #include "core/linux/ReadFile.h"
 
+#include "support/WidgetInput.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +16,7 @@ namespace orvane {
 namespace {
 
 using test::choose;
+using test::control;
 
 class GeneralPaneTest : public test::PrefsTest {
 protected:
@@ -22,14 +25,7 @@ protected:
         login = std::make_unique<LoginItem>(loginItem());
         pane = std::make_unique<GeneralPane>(*settings, *login, [this] { ++wifiRequests; });
     }
-    template <typename T = QWidget>
-    T& control(const char* name) const
-    {
-        auto* found = pane->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return *found;
-    }
-    bool shown(const char* name) const { return !control(name).isHidden(); }
+    bool shown(const char* name) const { return !control(*pane, name).isHidden(); }
 
     std::unique_ptr<LoginItem> login;
     std::unique_ptr<GeneralPane> pane;
@@ -77,12 +73,12 @@ TEST_F(GeneralPaneTest, EachPickerAndSwitchStoresItsSettingWithOneSave)
     };
     for (const Case& c : cases) {
         local->writes.clear();
-        choose(control<QComboBox>(c.picker), c.option);
+        choose(control<QComboBox>(*pane, c.picker), c.option);
         EXPECT_TRUE(c.stored()) << c.picker;
         EXPECT_EQ(saves(), 1u) << c.picker;
     }
     local->writes.clear();
-    control<QCheckBox>("s.ping").click();
+    control<QCheckBox>(*pane, "s.ping").click();
     EXPECT_FALSE(settings->ping());
     EXPECT_EQ(local->writes, std::vector<std::string>{"ping"});
 }
@@ -97,12 +93,12 @@ TEST_F(GeneralPaneTest, AChangedSettingShowsInItsControlWithoutBeingSavedAgain)
     settings->setWifiName(true);
     settings->setLang(Lang::ru);
     local->writes.clear();
-    EXPECT_EQ(control<QComboBox>("s.interval").currentIndex(), 1);
-    EXPECT_EQ(control<QComboBox>("s.temp").currentIndex(), 1);
-    EXPECT_EQ(control<QComboBox>("s.speed").currentIndex(), 1);
-    EXPECT_EQ(control<QComboBox>("s.lang").currentIndex(), 2);
-    EXPECT_FALSE(control<QCheckBox>("s.ping").isChecked());
-    EXPECT_TRUE(control<QCheckBox>("s.wifiName").isChecked());
+    EXPECT_EQ(control<QComboBox>(*pane, "s.interval").currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>(*pane, "s.temp").currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>(*pane, "s.speed").currentIndex(), 1);
+    EXPECT_EQ(control<QComboBox>(*pane, "s.lang").currentIndex(), 2);
+    EXPECT_FALSE(control<QCheckBox>(*pane, "s.ping").isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "s.wifiName").isChecked());
     EXPECT_EQ(saves(), 0u);
 }
 
@@ -118,7 +114,7 @@ TEST_F(GeneralPaneTest, TheModeDecidesWhichOfMiniStyleAndTheFullHintShow)
         settings->setIconMode(c.mode); // also from the tray menu
         EXPECT_EQ(shown("s.miniStyle"), c.miniStyle) << int(c.mode);
         EXPECT_EQ(shown("s.full.hint"), c.fullHint) << int(c.mode);
-        EXPECT_EQ(control<QComboBox>("s.mode").currentIndex(), int(c.mode));
+        EXPECT_EQ(control<QComboBox>(*pane, "s.mode").currentIndex(), int(c.mode));
     }
 }
 
@@ -127,21 +123,21 @@ TEST_F(GeneralPaneTest, AStoredValueNoOptionHoldsShowsNoOptionAndStays)
     settings->setInterval(2.0); // as a synced file may bring it
     local->writes.clear();
     make();
-    EXPECT_EQ(control<QComboBox>("s.interval").currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>(*pane, "s.interval").currentIndex(), -1);
     pane->show();
     EXPECT_EQ(settings->interval(), 2.0);
     EXPECT_EQ(saves(), 0u);
-    choose(control<QComboBox>("s.interval"), 0);
+    choose(control<QComboBox>(*pane, "s.interval"), 0);
     EXPECT_EQ(settings->interval(), 1.0);
 }
 
 TEST_F(GeneralPaneTest, TurningTheWifiNameOnReadsItOnceAndOffReadsNothing)
 {
     make();
-    control<QCheckBox>("s.wifiName").click();
+    control<QCheckBox>(*pane, "s.wifiName").click();
     EXPECT_TRUE(settings->wifiName());
     EXPECT_EQ(wifiRequests, 1);
-    control<QCheckBox>("s.wifiName").click();
+    control<QCheckBox>(*pane, "s.wifiName").click();
     EXPECT_FALSE(settings->wifiName());
     EXPECT_EQ(wifiRequests, 1);
 }
@@ -150,16 +146,16 @@ TEST_F(GeneralPaneTest, TheLoginSwitchWritesAndRemovesTheAutostartEntry)
 {
     make();
     const auto entry = at("config/autostart/org.orvane.Orvane.desktop");
-    EXPECT_FALSE(control<QCheckBox>("s.login").isChecked());
-    control<QCheckBox>("s.login").click();
+    EXPECT_FALSE(control<QCheckBox>(*pane, "s.login").isChecked());
+    control<QCheckBox>(*pane, "s.login").click();
     EXPECT_TRUE(std::filesystem::exists(entry));
     EXPECT_NE(sys::readFile(entry).value_or("").find("Exec=/opt/Orvane/bin/orvane"), std::string::npos);
     EXPECT_TRUE(pane->login());
-    EXPECT_TRUE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "s.login").isChecked());
     EXPECT_FALSE(shown("s.loginFail"));
-    control<QCheckBox>("s.login").click();
+    control<QCheckBox>(*pane, "s.login").click();
     EXPECT_FALSE(std::filesystem::exists(entry));
-    EXPECT_FALSE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*pane, "s.login").isChecked());
     EXPECT_EQ(saves(), 0u) << "the login item is no setting";
 }
 
@@ -169,26 +165,26 @@ TEST_F(GeneralPaneTest, AFailedRegistrationShowsTheNoteWithTheSwitchOffUntilOneS
     std::filesystem::create_directories(at("config"));
     std::ofstream(at("config/autostart")) << "not a folder";
     make();
-    control<QCheckBox>("s.login").click();
+    control<QCheckBox>(*pane, "s.login").click();
     EXPECT_TRUE(pane->loginFail());
     EXPECT_TRUE(shown("s.loginFail"));
-    EXPECT_FALSE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*pane, "s.login").isChecked());
 
     std::filesystem::remove(at("config/autostart"));
-    control<QCheckBox>("s.login").click();
+    control<QCheckBox>(*pane, "s.login").click();
     EXPECT_FALSE(shown("s.loginFail"));
-    EXPECT_TRUE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "s.login").isChecked());
 }
 
 TEST_F(GeneralPaneTest, TheLoginSwitchReadsTheEntryAgainEachTimeItIsShown)
 {
     make();
     pane->show();
-    EXPECT_FALSE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*pane, "s.login").isChecked());
     pane->hide();
     ASSERT_TRUE(loginItem().setEnabled(true)); // a desktop tool switched it on meanwhile
     pane->show();
-    EXPECT_TRUE(control<QCheckBox>("s.login").isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "s.login").isChecked());
 }
 
 } // namespace

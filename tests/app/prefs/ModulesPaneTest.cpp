@@ -5,10 +5,9 @@
 #include "app/prefs/ThresholdRow.h"
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
+#include "support/WidgetInput.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -79,11 +78,6 @@ protected:
         QListWidgetItem& item = rowOf(module);
         item.setCheckState(item.checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
-    void altKey(int key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
-        QCoreApplication::sendEvent(&pane.list(), &press);
-    }
     ThresholdRow& row(int i) const { return *pane.thresholdRows()[std::size_t(i)]; }
 
     ModulesPane pane;
@@ -125,16 +119,16 @@ TEST_F(ModulesPaneTest, RowsFollowTheStoredOrderAlsoAShortOneFromElsewhere)
 TEST_F(ModulesPaneTest, AltArrowsMoveTheCurrentRowWhichStaysCurrent)
 {
     pane.list().setCurrentRow(2); // disk
-    altKey(Qt::Key_Up);
+    test::press(pane.list(), Qt::Key_Up, Qt::AltModifier);
     EXPECT_EQ(settings->order(), (Order{cpu, disk, memory, battery, network, sensors}));
     EXPECT_EQ(pane.list().currentRow(), 1);
-    altKey(Qt::Key_Down);
-    altKey(Qt::Key_Down);
+    test::press(pane.list(), Qt::Key_Down, Qt::AltModifier);
+    test::press(pane.list(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(settings->order(), (Order{cpu, memory, battery, disk, network, sensors}));
     EXPECT_EQ(shownOrder(), settings->order());
     EXPECT_EQ(saves(), 3u);
     pane.list().setCurrentRow(0);
-    altKey(Qt::Key_Up); // already at the top
+    test::press(pane.list(), Qt::Key_Up, Qt::AltModifier); // already at the top
     EXPECT_EQ(saves(), 3u);
 }
 

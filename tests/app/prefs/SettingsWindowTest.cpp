@@ -8,12 +8,11 @@
 #include "core/linux/ReadFile.h"
 
 #include "support/EventLoop.h"
+#include "support/WidgetInput.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +23,7 @@ namespace orvane {
 namespace {
 
 using test::choose;
+using test::press;
 
 class SettingsWindowTest : public test::PrefsTest {
 protected:
@@ -37,11 +37,6 @@ protected:
         for (int i = 0; i < tabs().count(); ++i)
             texts << tabs().tabText(i);
         return texts;
-    }
-    static void press(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(&target, &event);
     }
 
     // Posts the language change to every window, as the running program's does.

@@ -2,6 +2,7 @@
 
 #include "core/format/FormatBytes.h"
 #include "TextChoicesScope.h"
+#include "support/ScopedEnv.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -113,15 +114,8 @@ bool useDecimalCommaLocale()
     if (std::setlocale(LC_ALL, "ru_RU.UTF-8") || std::setlocale(LC_ALL, "de_DE.UTF-8"))
         return true;
 #ifdef ORVANE_TEST_LOCPATH
-    const char* outer = std::getenv("LOCPATH");
-    const std::optional<std::string> saved = outer ? std::optional<std::string>(outer) : std::nullopt;
-    ::setenv("LOCPATH", ORVANE_TEST_LOCPATH, 1);
-    const bool found = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
-    if (saved)
-        ::setenv("LOCPATH", saved->c_str(), 1);
-    else
-        ::unsetenv("LOCPATH");
-    return found;
+    const test::ScopedEnv localeFolder("LOCPATH", ORVANE_TEST_LOCPATH);
+    return std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
 #else
     return false;
 #endif

@@ -2,40 +2,16 @@
 
 #include "core/health/Snapshot.h"
 #include "support/FakeClock.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 
 namespace orvane::test {
-
-// Month keys follow local time, so every history test runs in one fixed zone: five hours
-// behind UTC all year.
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone = "EST5")
-    {
-        if (const char* current = std::getenv("TZ"))
-            previous = current;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~PinnedTimeZone()
-    {
-        if (previous)
-            ::setenv("TZ", previous->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
 
 inline std::chrono::system_clock::time_point utc(int year, int month, int day, int hour, int minute, int second)
 {

@@ -12,19 +12,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace orvane::sys {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeBytes(const fs::path& path, size_t bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-}
 
 int64_t ownBlocks(const fs::path& path)
 {
@@ -59,17 +52,17 @@ protected:
     {
         top = tree.root().base / "top";
         outside = tree.root().base / "outside";
-        writeBytes(top / "a/file", 300'000);
+        tree.write("/top/a/file", std::string(300'000, 'x'));
         fs::create_hard_link(top / "a/file", top / "a/same-file");  // two names in one folder
-        writeBytes(top / "b/shared", 200'000);
+        tree.write("/top/b/shared", std::string(200'000, 'x'));
         fs::create_directories(top / "c/deep");
         fs::create_hard_link(top / "b/shared", top / "c/deep/shared"); // and across two folders
-        writeBytes(top / ".hidden/cache.bin", 50'000);
+        tree.write("/top/.hidden/cache.bin", std::string(50'000, 'x'));
         fs::create_directories(top / "empty");
         fs::create_directory_symlink("../loop-b", top / "loop-a"); // a symbolic link loop
         fs::create_directory_symlink("../loop-a", top / "loop-b");
         fs::create_directory_symlink("..", top / "a/up");
-        writeBytes(outside / "big", 5'000'000);
+        tree.write("/outside/big", std::string(5'000'000, 'x'));
         fs::create_symlink(outside / "big", top / "big-link"); // counted as the link, not the file
         fs::create_directory_symlink(outside, top / "outside-link");
     }
@@ -104,7 +97,7 @@ TEST_F(FolderWalkTest, AnUnreadableFolderIsSkipped)
 {
     // Root reads every folder; a file standing where a folder is expected shows the same
     // skip on any machine, and a locked folder shows it when not root.
-    writeBytes(top / "locked/inside", 400'000);
+    tree.write("/top/locked/inside", std::string(400'000, 'x'));
     const int64_t before = *walk(top);
     ::chmod((top / "locked").c_str(), 0);
     const int64_t after = *walk(top);
@@ -135,7 +128,7 @@ TEST_F(FolderWalkTest, NeverEntersAnotherMount)
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("tmpfs", (top / "mnt").c_str(), "tmpfs", 0, "size=16m") != 0)
             ::_exit(77);
-        writeBytes(top / "mnt/on-tmpfs", 3'000'000);
+        tree.write("/top/mnt/on-tmpfs", std::string(3'000'000, 'x'));
         const std::string line = std::to_string(walk(top).value_or(-1)) + " " + std::to_string(duBelow(top).value_or(-2))
                                  + " " + std::to_string(walk(top / "mnt").value_or(-1)) + "\n";
         const bool written = ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());

@@ -1,5 +1,7 @@
 #include "core/linux/Nl80211.h"
 
+#include "support/NetlinkDatagrams.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane::sys {
@@ -31,13 +33,8 @@ const std::vector<uint8_t> noDeviceReply = {
     0xed, 0xff, 0xff, 0xff, 0x1c, 0x00, 0x00, 0x00, 0x22, 0x00, 0x05, 0x00, 0x02, 0x00, 0x00, 0x00,
     0x00, 0x00, 0x00, 0x00};
 
-std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, size_t size) { return {bytes.begin(), bytes.begin() + size}; }
-
-std::vector<uint8_t> withByte(std::vector<uint8_t> bytes, size_t at, uint8_t value)
-{
-    bytes[at] = value;
-    return bytes;
-}
+using test::truncated;
+using test::withByte;
 
 TEST(Nl80211, encodesRequestsAsTheKernelExpects)
 {
@@ -56,7 +53,7 @@ TEST(Nl80211, readsTheFamilyId)
     const std::vector<std::pair<std::vector<uint8_t>, std::optional<uint16_t>>> cases = {
         {familyReply, 0x22},
         {withByte(familyReply, 8, 9), std::nullopt}, // an answer to another request
-        {cut(familyReply, 30), std::nullopt},         // shorter than its header says
+        {truncated(familyReply, 30), std::nullopt},  // shorter than its header says
         {noDeviceReply, std::nullopt},
         {{}, std::nullopt},
     };
@@ -71,10 +68,10 @@ TEST(Nl80211, readsTheNetworkNameOnlyWhenJoined)
         {notAssociatedReply, std::nullopt},
         {noDeviceReply, std::nullopt},
         {withByte(associatedReply, 8, 3), std::nullopt},
-        {cut(associatedReply, 100), std::nullopt},
+        {truncated(associatedReply, 100), std::nullopt},
         {withByte(associatedReply, 96, 0x40), std::nullopt}, // attribute longer than the message
         {withByte(associatedReply, 28, 0x02), std::nullopt}, // attribute shorter than its header
-        {cut(associatedReply, 19), std::nullopt},            // no room for the generic header
+        {truncated(associatedReply, 19), std::nullopt},       // no room for the generic header
     };
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(parseInterfaceSsid(cases[i].first, 2), cases[i].second) << i;

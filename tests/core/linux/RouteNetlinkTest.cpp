@@ -1,6 +1,7 @@
 #include "core/linux/Route.h"
 #include "core/linux/RouteNetlink.h"
 
+#include "support/NetlinkDatagrams.h"
 #include "support/RouteAnswers.h"
 #include "support/TempTree.h"
 
@@ -11,15 +12,9 @@ namespace orvane::sys {
 namespace {
 
 using test::fromHex;
+using test::truncated;
+using test::withByte;
 namespace answers = test::route_answers;
-
-std::vector<uint8_t> withByte(std::vector<uint8_t> bytes, size_t at, uint8_t value)
-{
-    bytes[at] = value;
-    return bytes;
-}
-
-std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, size_t size) { return {bytes.begin(), bytes.begin() + size}; }
 
 TEST(RouteNetlinkTest, EncodesRequestsAsTheKernelExpects)
 {
@@ -40,8 +35,8 @@ TEST(RouteNetlinkTest, ReadsTheOutputInterfaceOfTheKernelsAnswer)
         {withByte(answers::wireguard, 8, 6), std::nullopt},  // an answer to another request
         {withByte(answers::wireguard, 16, 10), std::nullopt}, // an IPv6 answer
         {withByte(answers::wireguard, 46, 6), std::nullopt},  // no RTA_OIF (it reads as RTA_PRIORITY)
-        {cut(answers::wireguard, 50), std::nullopt},          // shorter than its header says
-        {cut(answers::wireguard, 20), std::nullopt},
+        {truncated(answers::wireguard, 50), std::nullopt},     // shorter than its header says
+        {truncated(answers::wireguard, 20), std::nullopt},
         {{}, std::nullopt},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -54,7 +49,7 @@ TEST(RouteNetlinkTest, ReadsTheNameOfTheAskedInterface)
     EXPECT_EQ(parseLinkName(test::linkAnswer(2, "wg0"), 8, 3), std::nullopt) << "another interface";
     EXPECT_EQ(parseLinkName(test::linkAnswer(2, "wg0"), 9, 2), std::nullopt) << "another request";
     EXPECT_EQ(parseLinkName(test::linkAnswer(2, ""), 8, 2), std::nullopt);
-    EXPECT_EQ(parseLinkName(cut(test::linkAnswer(2, "wg0"), 30), 8, 2), std::nullopt);
+    EXPECT_EQ(parseLinkName(truncated(test::linkAnswer(2, "wg0"), 30), 8, 2), std::nullopt);
     EXPECT_EQ(parseLinkName(answers::unreachable, 7, 2), std::nullopt);
 }
 

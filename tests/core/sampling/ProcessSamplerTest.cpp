@@ -334,30 +334,26 @@ uint64_t spinFor(std::chrono::milliseconds cpuTime)
     return sink;
 }
 
+std::optional<ProcInfo> rowOf(const std::vector<ProcInfo>& rows, int32_t pid)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [pid](const ProcInfo& p) { return p.pid == pid; });
+    return found == rows.end() ? std::nullopt : std::optional<ProcInfo>(*found);
+}
+
 TEST(ProcessSamplerLiveTest, OwnProcessIsListedWithItsNameAndRisingShare)
 {
     ProcessSampler sampler;
     const int32_t self = static_cast<int32_t>(getpid());
-    const auto find = [self](const std::vector<ProcInfo>& rows) {
-        const auto found = std::find_if(rows.begin(), rows.end(), [self](const ProcInfo& p) { return p.pid == self; });
-        return found == rows.end() ? std::optional<ProcInfo>() : *found;
-    };
-    const auto first = find(sampler.sample());
+    const auto first = rowOf(sampler.sample(), self);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "core_tests");
     EXPECT_EQ(first->cpu, 0);
     EXPECT_GT(first->memory, 0u);
 
     spinFor(300ms);
-    const auto second = find(sampler.sample());
+    const auto second = rowOf(sampler.sample(), self);
     ASSERT_TRUE(second);
     EXPECT_GT(second->cpu, 0);
-}
-
-std::optional<ProcInfo> rowOf(const std::vector<ProcInfo>& rows, int32_t pid)
-{
-    const auto found = std::find_if(rows.begin(), rows.end(), [pid](const ProcInfo& p) { return p.pid == pid; });
-    return found == rows.end() ? std::nullopt : std::optional<ProcInfo>(*found);
 }
 
 // A child of this test that runs another program while the sampler watches it.

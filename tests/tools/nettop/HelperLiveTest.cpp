@@ -1,15 +1,16 @@
 // Runs the built helper while this process holds a loopback connection that carried a
 // known number of bytes each way, and looks for this process in the report.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/LoopbackListener.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -99,33 +100,17 @@ class HelperLive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(::listen(listener, 1), 0);
-        socklen_t length = sizeof address;
-        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
-        client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        ASSERT_GE(server, 0);
+        ASSERT_GE(connection.server, 0);
 
         // Each side's last data carries the acknowledgement of what it received, so once the
         // final byte has arrived every counted byte has been acknowledged.
         bool serverOk = false;
-        std::thread echo([&] { serverOk = receiveAll(server, transferSize) && sendAll(server, transferSize) && receiveAll(server, 1); });
-        const bool clientOk = sendAll(client, transferSize) && receiveAll(client, transferSize) && sendAll(client, 1);
+        std::thread echo([&] {
+            serverOk = receiveAll(connection.server, transferSize) && sendAll(connection.server, transferSize) && receiveAll(connection.server, 1);
+        });
+        const bool clientOk = sendAll(connection.client, transferSize) && receiveAll(connection.client, transferSize) && sendAll(connection.client, 1);
         echo.join();
         ASSERT_TRUE(clientOk && serverOk);
-    }
-    void TearDown() override
-    {
-        for (const int fd : {listener, client, server})
-            if (fd >= 0)
-                ::close(fd);
     }
 
     // This process's line of one report, after checking that the run went well.
@@ -138,7 +123,7 @@ protected:
         return bytesOf(report, ::getpid());
     }
 
-    int listener = -1, client = -1, server = -1;
+    const orvane::test::LoopbackPair connection{AF_INET};
 };
 
 TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
@@ -149,42 +134,22 @@ TEST_F(HelperLive, reportsThisProcessLoopbackTransfer)
     EXPECT_GE(bytes->second, transferSize);
 }
 
-// XDG_RUNTIME_DIR set to a folder of its own, or unset, while it lives.
-class RuntimeFolder {
-public:
-    RuntimeFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-runtime-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-        if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
-            saved_ = before;
-    }
-    ~RuntimeFolder()
-    {
-        if (saved_)
-            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    void use() const { ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1); }
-    static void none() { ::unsetenv("XDG_RUNTIME_DIR"); }
-    bool holds(const char* file) const { return std::filesystem::is_regular_file(path_ / "Orvane" / file); }
-
-private:
-    std::filesystem::path path_;
-    std::optional<std::string> saved_;
-};
+// Whether the helper left `file` in its cache folder under the runtime folder `runtime`.
+bool cacheHolds(const orvane::test::TempTree& runtime, const char* file)
+{
+    return std::filesystem::is_regular_file(runtime.root().at("/Orvane") / file);
+}
 
 // This process's line without a cache, while a cache is made, and from the cache.
 TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
 {
-    const RuntimeFolder runtime;
-    RuntimeFolder::none();
-    const auto uncached = ownLine();
-    runtime.use();
+    const orvane::test::TempTree runtime;
+    std::optional<std::pair<uint64_t, uint64_t>> uncached;
+    {
+        const orvane::test::ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+        uncached = ownLine();
+    }
+    const orvane::test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.root().base.string());
     const auto cold = ownLine();
     const auto warm = ownLine();
 
@@ -194,35 +159,28 @@ TEST_F(HelperLive, reportsTheSameWithAndWithoutItsCache)
     EXPECT_EQ(cold->first, uncached->first);
     EXPECT_EQ(warm->first, uncached->first);
     EXPECT_GE(warm->second, transferSize);
-    EXPECT_TRUE(runtime.holds("nettop-owners"));
-    EXPECT_TRUE(runtime.holds("nettop-sockets"));
+    EXPECT_TRUE(cacheHolds(runtime, "nettop-owners"));
+    EXPECT_TRUE(cacheHolds(runtime, "nettop-sockets"));
 }
 
 // Runs from the cache still follow the traffic of a known connection and see a new one.
 TEST_F(HelperLive, followsTrafficAndNewConnectionsFromItsCache)
 {
-    const RuntimeFolder runtime;
-    runtime.use();
+    const orvane::test::TempTree runtime;
+    const orvane::test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.root().base.string());
     ownLine();
     const auto before = ownLine();
     ASSERT_TRUE(before.has_value());
 
-    ASSERT_TRUE(sendAll(client, transferSize) && receiveAll(server, transferSize));
+    ASSERT_TRUE(sendAll(connection.client, transferSize) && receiveAll(connection.server, transferSize));
     const auto more = ownLine();
     ASSERT_TRUE(more.has_value());
     EXPECT_EQ(more->first, before->first + transferSize);
 
-    const int second = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ASSERT_EQ(::connect(second, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    ASSERT_GE(accepted, 0);
-    const bool sent = sendAll(second, transferSize) && receiveAll(accepted, transferSize);
+    const orvane::test::LoopbackPair second(AF_INET);
+    ASSERT_GE(second.server, 0);
+    const bool sent = sendAll(second.client, transferSize) && receiveAll(second.server, transferSize);
     const auto after = ownLine();
-    ::close(second);
-    ::close(accepted);
     ASSERT_TRUE(sent && after.has_value());
     EXPECT_EQ(after->first, more->first + transferSize);
 }
