@@ -29,7 +29,7 @@ QString nameOf(const MonSection& section)
 {
     if (section.isHistory())
         return loc(QStringLiteral("m.history"));
-    return loc(QStringLiteral("m.") + QString::fromLatin1(rawValue(section.module).data()));
+    return moduleName(section.module);
 }
 
 class RowDelegate final : public QStyledItemDelegate {

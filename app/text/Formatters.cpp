@@ -137,6 +137,20 @@ QString title(HealthAction action)
     return loc(QStringLiteral("a.") + QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
+namespace {
+
+QString moduleText(const char* prefix, Module module)
+{
+    const std::string_view name = rawValue(module);
+    return loc(QLatin1String(prefix) + QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+} // namespace
+
+QString moduleName(Module module) { return moduleText("m.", module); }
+
+QString moduleHelp(Module module) { return moduleText("help.", module); }
+
 QString stateText(Level level)
 {
     switch (level) {

@@ -2,6 +2,7 @@
 
 #include "core/health/HealthAction.h"
 #include "core/health/Level.h"
+#include "core/health/Module.h"
 #include "core/health/ModuleHealth.h"
 #include "core/readings/MemoryReading.h"
 
@@ -45,6 +46,10 @@ QString pressureText(MemoryPressure pressure);
 
 // The localised title of a quick action.
 QString title(HealthAction action);
+
+// The localised name of a module ("m.cpu" …) and its one-line help ("help.cpu" …).
+QString moduleName(Module module);
+QString moduleHelp(Module module);
 
 // The state text of a level ("state.ok", "state.warn", "state.bad").
 QString stateText(Level level);

@@ -4,7 +4,6 @@
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Formatters.h"
-#include "app/text/Localization.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/TextStyle.h"
 
@@ -46,8 +45,6 @@ private:
     QColor tint_;
 };
 
-QString moduleKey(Module mod) { return QString::fromLatin1(rawValue(mod).data(), qsizetype(rawValue(mod).size())); }
-
 } // namespace
 
 Header::Header(Module mod, AppSettings& settings, HealthActions& actions, QWidget* parent)
@@ -83,10 +80,10 @@ Header::Header(Module mod, AppSettings& settings, HealthActions& actions, QWidge
 
 void Header::refresh(const ModuleHealth* verdict)
 {
-    title_->setTitle(loc(QStringLiteral("m.") + moduleKey(mod_)));
+    title_->setTitle(moduleName(mod_));
     title_->setLevel(verdict ? std::optional(verdict->level) : std::nullopt);
     refreshBanner(verdict);
-    const QString help = loc(QStringLiteral("help.") + moduleKey(mod_));
+    const QString help = moduleHelp(mod_);
     if (help_->text() != help)
         help_->setText(help);
 }
