@@ -111,12 +111,7 @@ void MonitorSidebar::refresh(const std::vector<ModuleHealth>& health)
             entry->setText(name);
         if (section.isHistory())
             continue;
-        Level level = Level::ok;
-        for (const ModuleHealth& verdict : health)
-            if (verdict.module == section.module) {
-                level = verdict.level;
-                break;
-            }
+        const Level level = levelOf(health, section.module);
         if (entry->data(levelRole) != QVariant(int(level)))
             entry->setData(levelRole, int(level));
         const QString accessible = name + QStringLiteral(", ") + stateText(level);

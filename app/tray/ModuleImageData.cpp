@@ -110,14 +110,6 @@ std::vector<double> sumSeries(const std::vector<double>& first, const std::vecto
     return result;
 }
 
-Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module)
-{
-    for (const ModuleHealth& verdict : verdicts)
-        if (verdict.module == module)
-            return verdict.level;
-    return Level::ok;
-}
-
 std::vector<MiniEntry> miniEntries(const std::vector<Module>& visible, const Snapshot& snapshot, const Series& series,
                                    const std::vector<ModuleHealth>& verdicts)
 {

@@ -44,9 +44,6 @@ struct MiniEntry {
     QString value; // the value text
 };
 
-// The level of the first verdict for the module; ok when there is none.
-Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module);
-
 // The modules of the mini image in the given order, leaving out the battery when the machine
 // has none, each with its level, data and value text.
 std::vector<MiniEntry> miniEntries(const std::vector<Module>& visible, const Snapshot& snapshot, const Series& series,
