@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <span>
 
 namespace orvane {
 
@@ -94,13 +95,9 @@ private:
     std::vector<Row> rows_;
 };
 
-std::vector<double> combinedRate(std::span<const double> down, std::span<const double> up)
+std::vector<double> combinedRate(const std::vector<double>& down, const std::vector<double>& up)
 {
-    const std::size_t count = std::min(down.size(), up.size());
-    std::vector<double> sums(count);
-    for (std::size_t i = 0; i < count; ++i)
-        sums[i] = down[i] + up[i];
-    return sums;
+    return sumSeries(down, up, 1.0);
 }
 
 std::vector<KVList::Row> monthRows(const std::map<std::string, MonthTraffic>& monthly)
