@@ -1,6 +1,5 @@
 #include "app/monitor/pages/DiskDetail.h"
 
-#include "app/desktop/DesktopChoices.h"
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/blocks/Card.h"
@@ -77,9 +76,8 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
     scanMark_->setObjectName(QStringLiteral("scanning"));
     freeUp_ = new QPushButton(controls);
     freeUp_->setObjectName(QStringLiteral("a.openStorage"));
-    connect(freeUp_, &QPushButton::clicked, this, [this] {
-        this->context().desktop.openURL(QString::fromLatin1(storagePaneURL.data(), qsizetype(storagePaneURL.size())));
-    });
+    connect(freeUp_, &QPushButton::clicked, this,
+            [this] { this->context().actions.perform(HealthAction::openStorage, std::nullopt); });
     auto* controlsLayout = new QHBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     controlsLayout->addWidget(scanButton_);
@@ -151,7 +149,7 @@ void DiskDetail::refreshFolders()
     scanButton_->setText(loc(QStringLiteral("bigFolders.scan")));
     scanButton_->setEnabled(!scanning_);
     scanMark_->setVisible(scanning_);
-    freeUp_->setText(loc(QStringLiteral("a.openStorage")));
+    freeUp_->setText(title(HealthAction::openStorage));
 }
 
 } // namespace orvane
