@@ -89,6 +89,7 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
 
     for (QWidget* block : std::initializer_list<QWidget*>{header_, volumesCard_, foldersCard_})
         column().addWidget(block);
+    folderRows_->setFolders({});
     refreshFolders();
 }
 
@@ -122,6 +123,7 @@ void DiskDetail::scanFinished(const std::vector<BigFolder>& folders)
 {
     folders_ = folders;
     scanning_ = false;
+    folderRows_->setFolders(folders);
     refreshFolders();
 }
 
@@ -145,7 +147,6 @@ void DiskDetail::refreshFolders()
     note_->setText(loc(QStringLiteral("bigFolders.note")));
     none_->setVisible(folders_ && folders_->empty());
     none_->setText(loc(QStringLiteral("bigFolders.none")));
-    folderRows_->setFolders(folders_.value_or(std::vector<BigFolder>{}));
     scanButton_->setText(loc(QStringLiteral("bigFolders.scan")));
     scanButton_->setEnabled(!scanning_);
     scanMark_->setVisible(scanning_);

@@ -9,6 +9,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "app/widgets/BusySpinner.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/KV.h"
@@ -198,7 +199,7 @@ void NetworkDetail::refreshSpeed()
     const MonitorFeed& feed = context().feed;
     const NetworkReading& network = feed.snap().network;
     speedCard_->setTitle(loc(QStringLiteral("last60")));
-    spark_->setAccessibleName(loc(QStringLiteral("m.network")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
+    setAccessibleNameIfNew(*spark_, moduleName(Module::network) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
     spark_->setColor(palette().color(QPalette::Highlight));
     spark_->setValues(combinedRate(feed.series().down, feed.series().up));
     down_->setKey(loc(QStringLiteral("down")));
