@@ -11,17 +11,16 @@
 
 namespace orvane {
 
-namespace {
-
-const QString missingValue = QStringLiteral("—");
-
-// Halves away from zero; values llround cannot hold are not written as numbers at all.
 std::optional<long long> roundedWhole(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         return std::nullopt;
     return std::llround(value);
 }
+
+namespace {
+
+const QString missingValue = QStringLiteral("—");
 
 QString wholeText(double value)
 {

@@ -13,6 +13,10 @@
 
 namespace orvane {
 
+// A value rounded to whole units, halves away from zero; none for a value that is not finite
+// or does not fit a 64-bit integer.
+std::optional<long long> roundedWhole(double value);
+
 // The rounded percentage of a fraction with " %" after it: 0.5 → "50 %".
 QString percent(double fraction);
 // The same without the space, for the status bar: 0.5 → "50%".

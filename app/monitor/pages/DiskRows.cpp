@@ -20,7 +20,6 @@ namespace orvane {
 namespace {
 
 constexpr double fullMark = 0.9;
-const QColor orange(255, 149, 0);
 
 QString bytesOf(int64_t bytes) { return QString::fromStdString(formatBytes(bytes)); }
 
