@@ -22,4 +22,7 @@ struct Series {
     bool operator==(const Series&) const = default;
 };
 
+// The element-wise sum of two series divided by `divisor`, as long as the shorter one.
+std::vector<double> sumSeries(const std::vector<double>& first, const std::vector<double>& second, double divisor);
+
 } // namespace orvane

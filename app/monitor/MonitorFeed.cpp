@@ -4,13 +4,7 @@
 
 namespace orvane {
 
-const ModuleHealth* MonitorFeed::verdict(Module module) const
-{
-    for (const ModuleHealth& entry : health())
-        if (entry.module == module)
-            return &entry;
-    return nullptr;
-}
+const ModuleHealth* MonitorFeed::verdict(Module module) const { return verdictFor(health(), module); }
 
 ModelFeed::ModelFeed(TalvexModel& model, QObject* parent) : MonitorFeed(parent), model_(model)
 {

@@ -14,8 +14,8 @@ namespace orvane {
 
 namespace {
 
-constexpr int sectionRole = Qt::UserRole;
-constexpr int levelRole = Qt::UserRole + 1; // absent for History, which has no dot
+// Row i shows sidebarSections[i].
+constexpr int levelRole = Qt::UserRole; // absent for History, which has no dot
 constexpr qreal dotSize = 7;
 constexpr int rowHeight = 28;
 constexpr int padding = 8;
@@ -29,7 +29,7 @@ QString nameOf(const MonSection& section)
 {
     if (section.isHistory())
         return loc(QStringLiteral("m.history"));
-    return loc(QStringLiteral("m.") + QString::fromLatin1(rawValue(section.module).data()));
+    return moduleName(section.module);
 }
 
 class RowDelegate final : public QStyledItemDelegate {
@@ -54,7 +54,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF symbol(row.left(), row.center().y() - side / 2 + 0.5, side, side);
-        drawSymbol(*painter, index.data(Qt::UserRole + 2).toString().toStdString(), symbol, ink);
+        drawSymbol(*painter, symbolOf(sidebarSections[std::size_t(index.row())]), symbol, ink);
 
         QRect text = row.adjusted(int(side) + 8, 0, 0, 0);
         const QVariant level = index.data(levelRole);
@@ -92,11 +92,8 @@ MonitorSidebar::MonitorSidebar(AppSettings& settings, QWidget* parent) : QListWi
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
-    for (std::size_t i = 0; i < sidebarSections.size(); ++i) {
-        auto* item = new QListWidgetItem(this);
-        item->setData(sectionRole, int(i));
-        item->setData(Qt::UserRole + 2, QString::fromStdString(symbolOf(sidebarSections[i])));
-    }
+    for (std::size_t i = 0; i < sidebarSections.size(); ++i)
+        new QListWidgetItem(this);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { emit selectionMade(selected()); });
     refresh({});
 }
@@ -105,18 +102,13 @@ void MonitorSidebar::refresh(const std::vector<ModuleHealth>& health)
 {
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* entry = item(row);
-        const MonSection& section = sidebarSections[std::size_t(entry->data(sectionRole).toInt())];
+        const MonSection& section = sidebarSections[std::size_t(row)];
         const QString name = nameOf(section);
         if (entry->text() != name)
             entry->setText(name);
         if (section.isHistory())
             continue;
-        Level level = Level::ok;
-        for (const ModuleHealth& verdict : health)
-            if (verdict.module == section.module) {
-                level = verdict.level;
-                break;
-            }
+        const Level level = levelOf(health, section.module);
         if (entry->data(levelRole) != QVariant(int(level)))
             entry->setData(levelRole, int(level));
         const QString accessible = name + QStringLiteral(", ") + stateText(level);
@@ -132,7 +124,7 @@ void MonitorSidebar::select(std::optional<MonSection> section)
     if (!section)
         return;
     for (int row = 0; row < count(); ++row)
-        if (sidebarSections[std::size_t(item(row)->data(sectionRole).toInt())] == *section) {
+        if (sidebarSections[std::size_t(row)] == *section) {
             setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
             return;
         }
@@ -143,7 +135,7 @@ std::optional<MonSection> MonitorSidebar::selected() const
     const auto items = selectedItems();
     if (items.isEmpty())
         return std::nullopt;
-    return sidebarSections[std::size_t(items.front()->data(sectionRole).toInt())];
+    return sidebarSections[std::size_t(row(items.front()))];
 }
 
 Level MonitorSidebar::levelShown(Module module) const

@@ -55,9 +55,8 @@ QString fanSpeedText(double rpm)
 
 QString latencyText(std::optional<double> milliseconds)
 {
-    if (!milliseconds || !std::isfinite(*milliseconds))
-        return missingValue;
-    return QString::number(std::llround(*milliseconds)) + QStringLiteral(" ms");
+    const auto rounded = milliseconds ? roundedWhole(*milliseconds) : std::nullopt;
+    return rounded ? QString::number(*rounded) + QStringLiteral(" ms") : missingValue;
 }
 
 QString connectionText(const std::string& interface, const QString& label, const std::optional<QString>& ssid)

@@ -1,6 +1,6 @@
 #include "app/monitor/WindowFrames.h"
 
-#include "core/history/AtomicFile.h"
+#include "app/settings/SettingsFile.h"
 #include "core/linux/UserFolders.h"
 
 #include <QFile>
@@ -45,12 +45,10 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
     if (file_.empty())
         return false;
-    std::error_code ignored;
-    std::filesystem::create_directories(file_.parent_path(), ignored);
     QJsonObject all = readAll(file_);
     all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    return writeFileAtomically(resolveLinks(file_), std::string_view(text.constData(), std::size_t(text.size())));
+    return writeSettingsFile(file_, std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #include "app/prefs/ModuleList.h"
 
-#include "app/text/Localization.h"
+#include "app/text/Formatters.h"
 #include "app/widgets/SymbolIcon.h"
 #include "app/widgets/Symbols.h"
 
@@ -13,12 +13,6 @@ namespace orvane {
 namespace {
 
 constexpr int moduleRole = Qt::UserRole;
-
-QString moduleName(Module module)
-{
-    const auto raw = rawValue(module);
-    return loc(QStringLiteral("m.") + QString::fromLatin1(raw.data(), qsizetype(raw.size())));
-}
 
 } // namespace
 

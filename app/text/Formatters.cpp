@@ -11,17 +11,16 @@
 
 namespace orvane {
 
-namespace {
-
-const QString missingValue = QStringLiteral("—");
-
-// Halves away from zero; values llround cannot hold are not written as numbers at all.
 std::optional<long long> roundedWhole(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         return std::nullopt;
     return std::llround(value);
 }
+
+namespace {
+
+const QString missingValue = QStringLiteral("—");
 
 QString wholeText(double value)
 {
@@ -136,6 +135,20 @@ QString title(HealthAction action)
     const std::string_view name = rawValue(action);
     return loc(QStringLiteral("a.") + QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
+
+namespace {
+
+QString moduleText(const char* prefix, Module module)
+{
+    const std::string_view name = rawValue(module);
+    return loc(QLatin1String(prefix) + QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+} // namespace
+
+QString moduleName(Module module) { return moduleText("m.", module); }
+
+QString moduleHelp(Module module) { return moduleText("help.", module); }
 
 QString stateText(Level level)
 {

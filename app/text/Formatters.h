@@ -2,6 +2,7 @@
 
 #include "core/health/HealthAction.h"
 #include "core/health/Level.h"
+#include "core/health/Module.h"
 #include "core/health/ModuleHealth.h"
 #include "core/readings/MemoryReading.h"
 
@@ -11,6 +12,10 @@
 #include <optional>
 
 namespace orvane {
+
+// A value rounded to whole units, halves away from zero; none for a value that is not finite
+// or does not fit a 64-bit integer.
+std::optional<long long> roundedWhole(double value);
 
 // The rounded percentage of a fraction with " %" after it: 0.5 → "50 %".
 QString percent(double fraction);
@@ -45,6 +50,10 @@ QString pressureText(MemoryPressure pressure);
 
 // The localised title of a quick action.
 QString title(HealthAction action);
+
+// The localised name of a module ("m.cpu" …) and its one-line help ("help.cpu" …).
+QString moduleName(Module module);
+QString moduleHelp(Module module);
 
 // The state text of a level ("state.ok", "state.warn", "state.bad").
 QString stateText(Level level);

@@ -100,24 +100,6 @@ QString trayTemperatureText(double celsius)
     return QString::number(static_cast<qint64>(std::trunc(degrees))) + QStringLiteral("°");
 }
 
-std::vector<double> sumSeries(const std::vector<double>& first, const std::vector<double>& second, double divisor)
-{
-    const std::size_t count = std::min(first.size(), second.size());
-    std::vector<double> result;
-    result.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        result.push_back((first[i] + second[i]) / divisor);
-    return result;
-}
-
-Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module)
-{
-    for (const ModuleHealth& verdict : verdicts)
-        if (verdict.module == module)
-            return verdict.level;
-    return Level::ok;
-}
-
 std::vector<MiniEntry> miniEntries(const std::vector<Module>& visible, const Snapshot& snapshot, const Series& series,
                                    const std::vector<ModuleHealth>& verdicts)
 {

@@ -33,9 +33,6 @@ QString valueText(double value, const Snapshot& snapshot);
 // them, in the user's scale; "—" for a temperature that is not a finite number.
 QString trayTemperatureText(double celsius);
 
-// The element-wise sum of two series divided by `divisor`, as long as the shorter one.
-std::vector<double> sumSeries(const std::vector<double>& first, const std::vector<double>& second, double divisor);
-
 // One module of the combined mini image.
 struct MiniEntry {
     Module module = Module::cpu;
@@ -43,9 +40,6 @@ struct MiniEntry {
     ModuleImageData data;
     QString value; // the value text
 };
-
-// The level of the first verdict for the module; ok when there is none.
-Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module);
 
 // The modules of the mini image in the given order, leaving out the battery when the machine
 // has none, each with its level, data and value text.

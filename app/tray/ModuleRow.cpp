@@ -1,7 +1,7 @@
 #include "app/tray/ModuleRow.h"
 
 #include "app/settings/AppSettings.h"
-#include "app/text/Localization.h"
+#include "app/text/Formatters.h"
 #include "app/widgets/Dot.h"
 #include "app/widgets/TextStyle.h"
 #include "app/widgets/SymbolView.h"
@@ -16,9 +16,8 @@ namespace orvane {
 ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
     : QAbstractButton(parent), module_(module), settings_(settings)
 {
-    const QString raw = QString::fromLatin1(rawValue(module).data(), qsizetype(rawValue(module).size()));
-    setObjectName(QStringLiteral("row.") + raw);
-    setToolTip(loc(QStringLiteral("help.") + raw).toHtmlEscaped());
+    setObjectName(QStringLiteral("row.") + QString::fromLatin1(rawValue(module).data(), qsizetype(rawValue(module).size())));
+    setToolTip(moduleHelp(module).toHtmlEscaped());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 5, 6, 5);
@@ -30,7 +29,7 @@ ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
 
     auto* name = plainLabel(bodyFont(), this);
     name->setObjectName(QStringLiteral("name"));
-    name->setText(loc(QStringLiteral("m.") + raw));
+    name->setText(moduleName(module));
     layout->addWidget(name);
     layout->addStretch(1);
     layout->addSpacing(8);

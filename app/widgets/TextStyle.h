@@ -17,6 +17,8 @@ QFont bodyFont();
 QFont calloutFont();
 QFont captionFont();
 QColor secondaryColor(const QWidget& widget);
+// The fixed orange of the monitor's temperature chart and of a nearly full volume's bar.
+inline const QColor orange(255, 149, 0);
 
 // A label that shows its text as it is: texts from outside must never be read as markup.
 QLabel* plainLabel(const QFont& font, QWidget* parent);

@@ -22,4 +22,17 @@ std::optional<ModuleHealth> worst(const std::vector<ModuleHealth>& verdicts)
     return *found;
 }
 
+const ModuleHealth* verdictFor(const std::vector<ModuleHealth>& verdicts, Module module)
+{
+    const auto found = std::find_if(verdicts.begin(), verdicts.end(),
+                                    [module](const ModuleHealth& v) { return v.module == module; });
+    return found == verdicts.end() ? nullptr : &*found;
+}
+
+Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module)
+{
+    const ModuleHealth* verdict = verdictFor(verdicts, module);
+    return verdict ? verdict->level : Level::ok;
+}
+
 } // namespace orvane

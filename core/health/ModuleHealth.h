@@ -29,4 +29,10 @@ Level overall(const std::vector<ModuleHealth>& verdicts);
 // The first verdict at the overall level; none when everything is ok.
 std::optional<ModuleHealth> worst(const std::vector<ModuleHealth>& verdicts);
 
+// The first verdict for the module; none when there is none.
+const ModuleHealth* verdictFor(const std::vector<ModuleHealth>& verdicts, Module module);
+
+// The level of the first verdict for the module; ok when there is none.
+Level levelOf(const std::vector<ModuleHealth>& verdicts, Module module);
+
 } // namespace orvane

@@ -20,7 +20,6 @@ public:
     QString title() const;
     // Adds a block below the title and the blocks added before.
     void add(QWidget* content);
-    QVBoxLayout& content() const { return *layout_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -27,7 +27,6 @@ public:
     explicit CoreBars(QWidget* parent = nullptr);
 
     void setCores(std::vector<double> cores);
-    const std::vector<double>& cores() const { return cores_; }
     // The bar of core `index` in widget pixels.
     QRectF barRect(std::size_t index) const;
 

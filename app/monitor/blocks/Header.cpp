@@ -4,7 +4,6 @@
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Formatters.h"
-#include "app/text/Localization.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/TextStyle.h"
 
@@ -46,8 +45,6 @@ private:
     QColor tint_;
 };
 
-QString moduleKey(Module mod) { return QString::fromLatin1(rawValue(mod).data(), qsizetype(rawValue(mod).size())); }
-
 } // namespace
 
 Header::Header(Module mod, AppSettings& settings, HealthActions& actions, QWidget* parent)
@@ -83,10 +80,10 @@ Header::Header(Module mod, AppSettings& settings, HealthActions& actions, QWidge
 
 void Header::refresh(const ModuleHealth* verdict)
 {
-    title_->setTitle(loc(QStringLiteral("m.") + moduleKey(mod_)));
+    title_->setTitle(moduleName(mod_));
     title_->setLevel(verdict ? std::optional(verdict->level) : std::nullopt);
     refreshBanner(verdict);
-    const QString help = loc(QStringLiteral("help.") + moduleKey(mod_));
+    const QString help = moduleHelp(mod_);
     if (help_->text() != help)
         help_->setText(help);
 }
@@ -104,9 +101,8 @@ void Header::refreshBanner(const ModuleHealth* verdict)
     if (shownButtons_ != Buttons{verdict->actions, verdict->pid})
         rebuildButtons(*verdict);
     else
-        for (auto* button : buttons_->findChildren<QPushButton*>()) // the language may have changed
-            if (const auto action = healthActionFromRaw(button->objectName().mid(2).toStdString()))
-                button->setText(title(*action));
+        for (const auto& [button, action] : actionButtons_) // the language may have changed
+            button->setText(title(action));
 }
 
 void Header::rebuildButtons(const ModuleHealth& verdict)
@@ -120,6 +116,7 @@ void Header::rebuildButtons(const ModuleHealth& verdict)
     buttons_->setObjectName(QStringLiteral("actions"));
     auto* layout = new QHBoxLayout(buttons_);
     layout->setContentsMargins(0, 0, 0, 0);
+    actionButtons_.clear();
     const std::optional<int32_t> pid = verdict.pid;
     for (const HealthAction action : verdict.actions) {
         // Nothing is ever quit from the monitor window.
@@ -127,13 +124,12 @@ void Header::rebuildButtons(const ModuleHealth& verdict)
             continue;
         auto* button = new QPushButton(title(action), buttons_);
         button->setObjectName(QStringLiteral("a.") + QString::fromLatin1(rawValue(action).data()));
-        connect(button, &QPushButton::clicked, this, [this, action, pid] { perform(action, pid); });
+        connect(button, &QPushButton::clicked, this, [this, action, pid] { actions_.perform(action, pid); });
         layout->addWidget(button);
+        actionButtons_.emplace_back(button, action);
     }
     bannerLayout_->addWidget(buttons_, 0, Qt::AlignVCenter);
     shownButtons_ = Buttons{verdict.actions, verdict.pid};
 }
-
-void Header::perform(HealthAction action, std::optional<int32_t> pid) { actions_.perform(action, pid); }
 
 } // namespace orvane

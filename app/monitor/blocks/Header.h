@@ -7,10 +7,12 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 namespace orvane {
 
@@ -29,9 +31,6 @@ public:
     // Shows the module's first verdict, none when it has none. Nothing of the verdict is kept
     // beyond what the buttons need: every publish replaces the list it lives in.
     void refresh(const ModuleHealth* verdict);
-
-    // Carries out a remedy for the process the verdict blamed, as the tray menu does.
-    void perform(HealthAction action, std::optional<int32_t> pid);
 
 private:
     void refreshBanner(const ModuleHealth* verdict);
@@ -53,6 +52,8 @@ private:
         bool operator==(const Buttons&) const = default;
     };
     std::optional<Buttons> shownButtons_;
+    // Each shown button with its remedy, for new titles when the language changes.
+    std::vector<std::pair<QPushButton*, HealthAction>> actionButtons_;
 };
 
 } // namespace orvane

@@ -93,21 +93,24 @@ qreal HistoryChart::yIn(const QRectF& plot, double value) const
     return plot.bottom() - fraction * plot.height();
 }
 
-std::vector<TimeMark> HistoryChart::marks() const
+std::vector<TimeMark> HistoryChart::marks() const { return marksIn(plotRect()); }
+
+std::vector<TimeMark> HistoryChart::marksIn(const QRectF& plot) const
 {
     if (points_.size() < 2)
         return {};
     const QFontMetricsF metrics(font());
-    return timeMarks(points_.front().t, points_.back().t, plotRect().width(), interfaceLocale(),
+    return timeMarks(points_.front().t, points_.back().t, plot.width(), interfaceLocale(),
                      [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
 }
 
+const QPolygonF& HistoryChart::line() const { return lineIn(plotRect()); }
+
 // Per pixel column the first, lowest, highest and last point, in time order: the same picture
 // as every point joined, from at most four corners a column.
-const QPolygonF& HistoryChart::line() const
+const QPolygonF& HistoryChart::lineIn(const QRectF& plot) const
 {
     // The plot moves with the widget's size and with the width of the value labels.
-    const QRectF plot = plotRect();
     if (lineFor_ == plot)
         return line_;
     line_.clear();
@@ -138,17 +141,18 @@ QSize HistoryChart::minimumSizeHint() const { return {80, chartHeight}; }
 
 void HistoryChart::paintEvent(QPaintEvent*)
 {
+    // The plot's size hangs on the value labels' widths: measured once per paint.
+    const QRectF plot = plotRect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    drawValueAxis(painter);
-    drawTimeAxis(painter);
+    drawValueAxis(painter, plot);
+    drawTimeAxis(painter, plot);
     painter.setPen(QPen(color_, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(line());
+    painter.drawPolyline(lineIn(plot));
 }
 
-void HistoryChart::drawValueAxis(QPainter& painter) const
+void HistoryChart::drawValueAxis(QPainter& painter, const QRectF& plot) const
 {
-    const QRectF plot = plotRect();
     const QColor grid = gridColor(*this);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
@@ -165,13 +169,12 @@ void HistoryChart::drawValueAxis(QPainter& painter) const
 
 // Each label centred under its mark; one that would pass the chart's ends is left out rather
 // than cut or pushed onto its neighbour.
-void HistoryChart::drawTimeAxis(QPainter& painter) const
+void HistoryChart::drawTimeAxis(QPainter& painter, const QRectF& plot) const
 {
-    const QRectF plot = plotRect();
     const QColor grid = gridColor(*this);
     const QColor text = secondaryColor(*this);
     const QFontMetricsF metrics(font());
-    for (const TimeMark& mark : marks()) {
+    for (const TimeMark& mark : marksIn(plot)) {
         const qreal x = std::round(xIn(plot, mark.t)) + 0.5;
         painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + tickLength));

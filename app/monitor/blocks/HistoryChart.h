@@ -59,8 +59,10 @@ protected:
 private:
     qreal xIn(const QRectF& plot, double t) const;
     qreal yIn(const QRectF& plot, double value) const;
-    void drawValueAxis(QPainter& painter) const;
-    void drawTimeAxis(QPainter& painter) const;
+    std::vector<TimeMark> marksIn(const QRectF& plot) const;
+    const QPolygonF& lineIn(const QRectF& plot) const;
+    void drawValueAxis(QPainter& painter, const QRectF& plot) const;
+    void drawTimeAxis(QPainter& painter, const QRectF& plot) const;
     QString label(double value) const;
     qreal labelWidth() const;
 

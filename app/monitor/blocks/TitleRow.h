@@ -29,7 +29,6 @@ public:
     // A control at the far end of the row, in place of the level dot.
     void addTrailing(QWidget* control);
     QString title() const;
-    const Dot& dot() const { return *dot_; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,6 +1,5 @@
 #include "app/monitor/pages/BatteryDetail.h"
 
-#include "app/desktop/DesktopChoices.h"
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorTexts.h"
@@ -71,7 +70,7 @@ BatteryDetail::BatteryDetail(const PageContext& context, QWidget* parent) : Moni
     powerSaving_ = new QPushButton(this);
     powerSaving_->setObjectName(QStringLiteral("a.openBattery"));
     connect(powerSaving_, &QPushButton::clicked, this,
-            [this] { this->context().desktop.openURL(QString::fromLatin1(batteryPaneURL.data(), qsizetype(batteryPaneURL.size()))); });
+            [this] { this->context().actions.perform(HealthAction::openBattery, std::nullopt); });
 
     column().addWidget(header_);
     column().addWidget(card_);
@@ -89,7 +88,7 @@ void BatteryDetail::refresh()
     none_->setText(loc(QStringLiteral("v.noBattery")));
     charge_->parentWidget()->setVisible(present);
     powerSaving_->setVisible(present);
-    powerSaving_->setText(loc(QStringLiteral("a.openBattery")));
+    powerSaving_->setText(title(HealthAction::openBattery));
 
     const QString charge = percent(battery.percent);
     bar_->setValue(barValue(battery.percent));

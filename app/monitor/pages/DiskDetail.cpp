@@ -1,6 +1,5 @@
 #include "app/monitor/pages/DiskDetail.h"
 
-#include "app/desktop/DesktopChoices.h"
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/blocks/Card.h"
@@ -77,9 +76,8 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
     scanMark_->setObjectName(QStringLiteral("scanning"));
     freeUp_ = new QPushButton(controls);
     freeUp_->setObjectName(QStringLiteral("a.openStorage"));
-    connect(freeUp_, &QPushButton::clicked, this, [this] {
-        this->context().desktop.openURL(QString::fromLatin1(storagePaneURL.data(), qsizetype(storagePaneURL.size())));
-    });
+    connect(freeUp_, &QPushButton::clicked, this,
+            [this] { this->context().actions.perform(HealthAction::openStorage, std::nullopt); });
     auto* controlsLayout = new QHBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     controlsLayout->addWidget(scanButton_);
@@ -91,6 +89,7 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
 
     for (QWidget* block : std::initializer_list<QWidget*>{header_, volumesCard_, foldersCard_})
         column().addWidget(block);
+    folderRows_->setFolders({});
     refreshFolders();
 }
 
@@ -124,6 +123,7 @@ void DiskDetail::scanFinished(const std::vector<BigFolder>& folders)
 {
     folders_ = folders;
     scanning_ = false;
+    folderRows_->setFolders(folders);
     refreshFolders();
 }
 
@@ -147,11 +147,10 @@ void DiskDetail::refreshFolders()
     note_->setText(loc(QStringLiteral("bigFolders.note")));
     none_->setVisible(folders_ && folders_->empty());
     none_->setText(loc(QStringLiteral("bigFolders.none")));
-    folderRows_->setFolders(folders_.value_or(std::vector<BigFolder>{}));
     scanButton_->setText(loc(QStringLiteral("bigFolders.scan")));
     scanButton_->setEnabled(!scanning_);
     scanMark_->setVisible(scanning_);
-    freeUp_->setText(loc(QStringLiteral("a.openStorage")));
+    freeUp_->setText(title(HealthAction::openStorage));
 }
 
 } // namespace orvane

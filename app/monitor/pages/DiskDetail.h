@@ -50,6 +50,8 @@ public:
 
 private:
     void refreshVolumes();
+    // The texts and state around the folder rows; the rows themselves change only when a scan
+    // finishes.
     void refreshFolders();
     void scanFinished(const std::vector<BigFolder>& folders);
 

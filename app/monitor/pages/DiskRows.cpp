@@ -3,6 +3,7 @@
 #include "app/monitor/blocks/BarValue.h"
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/SymbolIcon.h"
 #include "app/widgets/TextStyle.h"
@@ -19,7 +20,6 @@ namespace orvane {
 namespace {
 
 constexpr double fullMark = 0.9;
-const QColor orange(255, 149, 0);
 
 QString bytesOf(int64_t bytes) { return QString::fromStdString(formatBytes(bytes)); }
 
@@ -100,7 +100,7 @@ void VolumeList::setVolumes(const std::vector<VolumeInfo>& volumes)
             palette.setColor(QPalette::Highlight, tint);
             row.bar->setPalette(palette);
         }
-        row.bar->setAccessibleName(row.name->text() + QStringLiteral(", ") + row.space->text());
+        setAccessibleNameIfNew(*row.bar, row.name->text() + QStringLiteral(", ") + row.space->text());
     }
     setVisible(!volumes.empty());
 }
@@ -158,7 +158,7 @@ void FolderList::setFolders(const std::vector<BigFolder>& folders)
         paths_.push_back(folders[i].path);
         row.path->setText(oneLine(folders[i].path));
         row.size->setText(bytesOf(folders[i].size));
-        row.reveal->setAccessibleName(row.path->text());
+        setAccessibleNameIfNew(*row.reveal, row.path->text());
     }
     setVisible(!folders.empty());
 }

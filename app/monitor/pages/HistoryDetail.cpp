@@ -5,6 +5,7 @@
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "app/widgets/SegmentedControl.h"
 #include "app/widgets/TextStyle.h"
 
@@ -137,7 +138,7 @@ void HistoryDetail::showTexts()
     cancel_->setText(loc(QStringLiteral("a.cancel")));
     yes_->setText(loc(QStringLiteral("a.yes")));
     for (const ChartCard* entry : {&cpu_, &mem_, &battery_, &down_, &temp_}) {
-        entry->chart->setAccessibleName(entry->card->title());
+        setAccessibleNameIfNew(*entry->chart, entry->card->title());
         entry->chart->setColor(palette().color(QPalette::Highlight));
     }
 }

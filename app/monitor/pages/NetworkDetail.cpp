@@ -9,6 +9,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
+#include "app/widgets/AccessibleTexts.h"
 #include "app/widgets/BusySpinner.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/KV.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <span>
 
 namespace orvane {
 
@@ -94,13 +96,9 @@ private:
     std::vector<Row> rows_;
 };
 
-std::vector<double> combinedRate(std::span<const double> down, std::span<const double> up)
+std::vector<double> combinedRate(const std::vector<double>& down, const std::vector<double>& up)
 {
-    const std::size_t count = std::min(down.size(), up.size());
-    std::vector<double> sums(count);
-    for (std::size_t i = 0; i < count; ++i)
-        sums[i] = down[i] + up[i];
-    return sums;
+    return sumSeries(down, up, 1.0);
 }
 
 std::vector<KVList::Row> monthRows(const std::map<std::string, MonthTraffic>& monthly)
@@ -201,7 +199,7 @@ void NetworkDetail::refreshSpeed()
     const MonitorFeed& feed = context().feed;
     const NetworkReading& network = feed.snap().network;
     speedCard_->setTitle(loc(QStringLiteral("last60")));
-    spark_->setAccessibleName(loc(QStringLiteral("m.network")) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
+    setAccessibleNameIfNew(*spark_, moduleName(Module::network) + QStringLiteral(", ") + loc(QStringLiteral("last60")));
     spark_->setColor(palette().color(QPalette::Highlight));
     spark_->setValues(combinedRate(feed.series().down, feed.series().up));
     down_->setKey(loc(QStringLiteral("down")));

@@ -5,7 +5,6 @@
 #include "core/history/HistoryFile.h"
 
 #include <map>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ class KV;
 class Spark;
 
 // Download plus upload at each sample, as many as the shorter series has.
-std::vector<double> combinedRate(std::span<const double> down, std::span<const double> up);
+std::vector<double> combinedRate(const std::vector<double>& down, const std::vector<double>& up);
 // The newest six months, newest first: "2026-07" with "↓ 1.2 GB  ↑ 80 MB".
 std::vector<KVList::Row> monthRows(const std::map<std::string, MonthTraffic>& monthly);
 

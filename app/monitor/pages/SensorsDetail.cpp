@@ -13,8 +13,6 @@
 #include "app/widgets/AccessibleTexts.h"
 
 #include <QLabel>
-#include <QLocale>
-
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -23,7 +21,6 @@ namespace {
 
 // The chart keeps degrees Celsius whatever the unit of the rows.
 constexpr double chartTopCelsius = 110;
-const QColor orange(255, 149, 0);
 
 void setTemperatureRow(KV& row, const char* key, std::optional<double> celsius)
 {
@@ -59,7 +56,7 @@ SensorsDetail::SensorsDetail(const PageContext& context, QWidget* parent) : Moni
     gpu_ = new KV({}, {}, tempCard_);
     ssd_ = new KV({}, {}, tempCard_);
     spark_ = new Spark({}, chartTopCelsius, orange, tempCard_);
-    spark_->setLabeller([](double celsius) { return QLocale::c().toString(celsius, 'f', 0) + QStringLiteral(" °C"); });
+    spark_->setLabeller([](double celsius) { return temperatureText(celsius, false); });
     for (QWidget* row : std::initializer_list<QWidget*>{thermal_, none_, cpu_, gpu_, ssd_, spark_})
         tempCard_->add(row);
 
