@@ -14,17 +14,6 @@
 
 namespace orvane {
 
-namespace {
-
-// Enum settings loaded with a default when the stored text names no case.
-template <typename E>
-E loadOption(const KeyValueStore& store, const char* key, E fallback)
-{
-    return readOption<E>(store.object(key)).value_or(fallback);
-}
-
-} // namespace
-
 AppSettings::AppSettings(std::unique_ptr<KeyValueStore> local, std::unique_ptr<CloudKeyValueStore> cloud)
     : d_(std::move(local))
     , cloud_(std::move(cloud))
@@ -59,27 +48,28 @@ std::filesystem::path AppSettings::defaultFolder()
 
 void AppSettings::load()
 {
-    const KeyValueStore& d = *d_;
-    iconMode_ = loadOption(d, "iconMode", IconMode::traffic);
-    miniStyle_ = loadOption(d, "miniStyle", MiniStyle::both);
-    interval_ = readNumber(d.object("interval")).value_or(1.0);
-    lang_ = loadOption(d, "lang", Lang::automatic);
-    tempF_ = readBoolean(d.object("tempF"));
-    bits_ = readBoolean(d.object("bits"));
-    enabled_ = loadEnabled(d.object("enabled"));
-    order_ = loadOrder(d.object("order"));
-    thresholds_ = readThresholds(d.object("thresholds")).value_or(Thresholds{});
-    colorBlind_ = readBoolean(d.object("colorBlind"));
-    theme_ = loadOption(d, "theme", DotTheme::classic);
-    glyph_ = loadOption(d, "glyph", Glyph::pulse);
-    notify_ = readStrictBoolean(d.object("notify")).value_or(true);
-    quietOn_ = readBoolean(d.object("quietOn"));
-    quietFrom_ = readStrictInteger(d.object("quietFrom")).value_or(23);
-    quietTo_ = readStrictInteger(d.object("quietTo")).value_or(8);
-    respectFocus_ = readStrictBoolean(d.object("respectFocus")).value_or(true);
-    ping_ = readStrictBoolean(d.object("ping")).value_or(true);
-    wifiName_ = readBoolean(d.object("wifiName"));
-    sync_ = readBoolean(d.object("sync"));
+    // Each field still holds its default.
+    const auto load = [this](auto& field, const char* key) { field = loadedValue(d_->object(key), field); };
+    load(iconMode_, "iconMode");
+    load(miniStyle_, "miniStyle");
+    load(interval_, "interval");
+    load(lang_, "lang");
+    load(tempF_, "tempF");
+    load(bits_, "bits");
+    load(enabled_, "enabled");
+    load(order_, "order");
+    load(thresholds_, "thresholds");
+    load(colorBlind_, "colorBlind");
+    load(theme_, "theme");
+    load(glyph_, "glyph");
+    load(notify_, "notify");
+    load(quietOn_, "quietOn");
+    load(quietFrom_, "quietFrom");
+    load(quietTo_, "quietTo");
+    load(respectFocus_, "respectFocus");
+    load(ping_, "ping");
+    load(wifiName_, "wifiName");
+    load(sync_, "sync");
 }
 
 template <typename T>
@@ -119,37 +109,27 @@ void AppSettings::pull()
         if (const auto value = cloud_->object(name))
             d_->set(name, *value);
     }
-    const KeyValueStore& d = *d_;
-    const auto present = [&d](const char* key) { return d.object(key).has_value(); };
-
-    setIconMode(readOption<IconMode>(d.object("iconMode")).value_or(iconMode_));
-    setMiniStyle(readOption<MiniStyle>(d.object("miniStyle")).value_or(miniStyle_));
-    setInterval(readNumber(d.object("interval")).value_or(interval_));
-    setLang(readOption<Lang>(d.object("lang")).value_or(lang_));
-    if (present("tempF"))
-        setTempF(readBoolean(d.object("tempF")));
-    if (present("bits"))
-        setBits(readBoolean(d.object("bits")));
-    if (const auto modules = readModuleList(d.object("enabled")))
-        setEnabled({modules->begin(), modules->end()});
-    if (const auto modules = readModuleList(d.object("order")))
-        setOrder(*modules);
-    if (const auto thresholds = readThresholds(d.object("thresholds")))
-        setThresholds(*thresholds);
-    if (present("colorBlind"))
-        setColorBlind(readBoolean(d.object("colorBlind")));
-    setTheme(readOption<DotTheme>(d.object("theme")).value_or(theme_));
-    setGlyph(readOption<Glyph>(d.object("glyph")).value_or(glyph_));
-    if (present("notify"))
-        setNotify(readBoolean(d.object("notify")));
-    if (present("quietOn"))
-        setQuietOn(readBoolean(d.object("quietOn")));
-    if (present("quietFrom"))
-        setQuietFrom(readInteger(d.object("quietFrom")));
-    if (present("quietTo"))
-        setQuietTo(readInteger(d.object("quietTo")));
-    if (present("respectFocus"))
-        setRespectFocus(readBoolean(d.object("respectFocus")));
+    const auto apply = [this](auto& field, const char* key) {
+        if (auto value = pulledValue(d_->object(key), field))
+            assign(field, std::move(*value), key);
+    };
+    apply(iconMode_, "iconMode");
+    apply(miniStyle_, "miniStyle");
+    apply(interval_, "interval");
+    apply(lang_, "lang");
+    apply(tempF_, "tempF");
+    apply(bits_, "bits");
+    apply(enabled_, "enabled");
+    apply(order_, "order");
+    apply(thresholds_, "thresholds");
+    apply(colorBlind_, "colorBlind");
+    apply(theme_, "theme");
+    apply(glyph_, "glyph");
+    apply(notify_, "notify");
+    apply(quietOn_, "quietOn");
+    apply(quietFrom_, "quietFrom");
+    apply(quietTo_, "quietTo");
+    apply(respectFocus_, "respectFocus");
     applying_ = false;
 }
 
