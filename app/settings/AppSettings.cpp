@@ -23,7 +23,7 @@ AppSettings::AppSettings(std::unique_ptr<KeyValueStore> local, std::unique_ptr<C
         if (self)
             self->pull();
     });
-    if (sync_)
+    if (values_.sync)
         cloud_->synchronize();
 }
 
@@ -49,27 +49,18 @@ std::filesystem::path AppSettings::defaultFolder()
 void AppSettings::load()
 {
     // Each field still holds its default.
-    const auto load = [this](auto& field, const char* key) { field = loadedValue(d_->object(key), field); };
-    load(iconMode_, "iconMode");
-    load(miniStyle_, "miniStyle");
-    load(interval_, "interval");
-    load(lang_, "lang");
-    load(tempF_, "tempF");
-    load(bits_, "bits");
-    load(enabled_, "enabled");
-    load(order_, "order");
-    load(thresholds_, "thresholds");
-    load(colorBlind_, "colorBlind");
-    load(theme_, "theme");
-    load(glyph_, "glyph");
-    load(notify_, "notify");
-    load(quietOn_, "quietOn");
-    load(quietFrom_, "quietFrom");
-    load(quietTo_, "quietTo");
-    load(respectFocus_, "respectFocus");
-    load(ping_, "ping");
-    load(wifiName_, "wifiName");
-    load(sync_, "sync");
+    forEachSetting([this](const auto& setting) {
+        auto& field = values_.*setting.field;
+        field = loadedValue(d_->object(std::string(setting.key)), field);
+    });
+}
+
+template <auto field, typename T>
+void AppSettings::assign(T value)
+{
+    constexpr std::string_view key = keyOf(field);
+    static_assert(!key.empty(), "every setting has its line in settingsTable");
+    assign(values_.*field, std::move(value), key);
 }
 
 template <typename T>
@@ -85,7 +76,7 @@ void AppSettings::save(std::string_view key, const StoredValue& value)
     const std::string name(key);
     d_->set(name, value);
     const bool mirrored = std::find(syncedKeys.begin(), syncedKeys.end(), key) != syncedKeys.end();
-    if (sync_ && !applying_ && mirrored)
+    if (values_.sync && !applying_ && mirrored)
         cloud_->set(name, value);
 }
 
@@ -101,7 +92,7 @@ void AppSettings::pushAll()
 
 void AppSettings::pull()
 {
-    if (!sync_)
+    if (!values_.sync)
         return;
     applying_ = true;
     for (const auto key : syncedKeys) {
@@ -109,73 +100,59 @@ void AppSettings::pull()
         if (const auto value = cloud_->object(name))
             d_->set(name, *value);
     }
-    const auto apply = [this](auto& field, const char* key) {
-        if (auto value = pulledValue(d_->object(key), field))
-            assign(field, std::move(*value), key);
-    };
-    apply(iconMode_, "iconMode");
-    apply(miniStyle_, "miniStyle");
-    apply(interval_, "interval");
-    apply(lang_, "lang");
-    apply(tempF_, "tempF");
-    apply(bits_, "bits");
-    apply(enabled_, "enabled");
-    apply(order_, "order");
-    apply(thresholds_, "thresholds");
-    apply(colorBlind_, "colorBlind");
-    apply(theme_, "theme");
-    apply(glyph_, "glyph");
-    apply(notify_, "notify");
-    apply(quietOn_, "quietOn");
-    apply(quietFrom_, "quietFrom");
-    apply(quietTo_, "quietTo");
-    apply(respectFocus_, "respectFocus");
+    forEachSetting([this](const auto& setting) {
+        if (setting.mirror != Mirror::synced)
+            return;
+        auto& field = values_.*setting.field;
+        if (auto value = pulledValue(d_->object(std::string(setting.key)), field))
+            assign(field, std::move(*value), setting.key);
+    });
     applying_ = false;
 }
 
-void AppSettings::setIconMode(IconMode value) { assign(iconMode_, value, "iconMode"); }
-void AppSettings::setMiniStyle(MiniStyle value) { assign(miniStyle_, value, "miniStyle"); }
-void AppSettings::setInterval(double value) { assign(interval_, value, "interval"); }
-void AppSettings::setLang(Lang value) { assign(lang_, value, "lang"); }
-void AppSettings::setTempF(bool value) { assign(tempF_, value, "tempF"); }
-void AppSettings::setBits(bool value) { assign(bits_, value, "bits"); }
-void AppSettings::setEnabled(std::set<Module> value) { assign(enabled_, std::move(value), "enabled"); }
-void AppSettings::setOrder(std::vector<Module> value) { assign(order_, std::move(value), "order"); }
-void AppSettings::setThresholds(Thresholds value) { assign(thresholds_, value, "thresholds"); }
-void AppSettings::setColorBlind(bool value) { assign(colorBlind_, value, "colorBlind"); }
-void AppSettings::setTheme(DotTheme value) { assign(theme_, value, "theme"); }
-void AppSettings::setGlyph(Glyph value) { assign(glyph_, value, "glyph"); }
-void AppSettings::setNotify(bool value) { assign(notify_, value, "notify"); }
-void AppSettings::setQuietOn(bool value) { assign(quietOn_, value, "quietOn"); }
-void AppSettings::setQuietFrom(std::int64_t value) { assign(quietFrom_, value, "quietFrom"); }
-void AppSettings::setQuietTo(std::int64_t value) { assign(quietTo_, value, "quietTo"); }
-void AppSettings::setRespectFocus(bool value) { assign(respectFocus_, value, "respectFocus"); }
-void AppSettings::setPing(bool value) { assign(ping_, value, "ping"); }
-void AppSettings::setWifiName(bool value) { assign(wifiName_, value, "wifiName"); }
+void AppSettings::setIconMode(IconMode value) { assign<&SettingValues::iconMode>(value); }
+void AppSettings::setMiniStyle(MiniStyle value) { assign<&SettingValues::miniStyle>(value); }
+void AppSettings::setInterval(double value) { assign<&SettingValues::interval>(value); }
+void AppSettings::setLang(Lang value) { assign<&SettingValues::lang>(value); }
+void AppSettings::setTempF(bool value) { assign<&SettingValues::tempF>(value); }
+void AppSettings::setBits(bool value) { assign<&SettingValues::bits>(value); }
+void AppSettings::setEnabled(std::set<Module> value) { assign<&SettingValues::enabled>(std::move(value)); }
+void AppSettings::setOrder(std::vector<Module> value) { assign<&SettingValues::order>(std::move(value)); }
+void AppSettings::setThresholds(Thresholds value) { assign<&SettingValues::thresholds>(value); }
+void AppSettings::setColorBlind(bool value) { assign<&SettingValues::colorBlind>(value); }
+void AppSettings::setTheme(DotTheme value) { assign<&SettingValues::theme>(value); }
+void AppSettings::setGlyph(Glyph value) { assign<&SettingValues::glyph>(value); }
+void AppSettings::setNotify(bool value) { assign<&SettingValues::notify>(value); }
+void AppSettings::setQuietOn(bool value) { assign<&SettingValues::quietOn>(value); }
+void AppSettings::setQuietFrom(std::int64_t value) { assign<&SettingValues::quietFrom>(value); }
+void AppSettings::setQuietTo(std::int64_t value) { assign<&SettingValues::quietTo>(value); }
+void AppSettings::setRespectFocus(bool value) { assign<&SettingValues::respectFocus>(value); }
+void AppSettings::setPing(bool value) { assign<&SettingValues::ping>(value); }
+void AppSettings::setWifiName(bool value) { assign<&SettingValues::wifiName>(value); }
 
 void AppSettings::setSync(bool value)
 {
-    assign(sync_, value, "sync");
-    if (sync_)
+    assign<&SettingValues::sync>(value);
+    if (values_.sync)
         pushAll();
 }
 
 std::vector<Module> AppSettings::visibleModules() const
 {
     std::vector<Module> visible;
-    std::copy_if(order_.begin(), order_.end(), std::back_inserter(visible),
-                 [this](Module module) { return enabled_.contains(module); });
+    std::copy_if(values_.order.begin(), values_.order.end(), std::back_inserter(visible),
+                 [this](Module module) { return values_.enabled.contains(module); });
     return visible;
 }
 
 QColor AppSettings::levelColor(Level level) const
 {
-    return orvane::levelColor(theme_, level, QGuiApplication::palette());
+    return orvane::levelColor(values_.theme, level, QGuiApplication::palette());
 }
 
 std::string_view AppSettings::levelSymbol(Level level) const
 {
-    return orvane::levelSymbol(colorBlind_, level);
+    return orvane::levelSymbol(values_.colorBlind, level);
 }
 
 } // namespace orvane
