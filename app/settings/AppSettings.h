@@ -2,6 +2,7 @@
 
 #include "app/settings/KeyValueStore.h"
 #include "app/settings/OptionEnums.h"
+#include "app/settings/SettingsTable.h"
 #include "core/health/Level.h"
 #include "core/health/Module.h"
 #include "core/health/Thresholds.h"
@@ -23,14 +24,15 @@ namespace orvane {
 // Every user setting. Each is loaded from the local store with a fixed default, saved there
 // at once when assigned, and, while `sync` is on, mirrored to the cloud store, whose changes
 // made elsewhere are applied here. Used on the main thread only.
+//
+// The settings are listed once, in SettingsTable.h: a new setting is a field with its default
+// and a line of the table there, and its getter and setter here.
 class AppSettings : public QObject {
     Q_OBJECT
 
 public:
     // The keys mirrored to the cloud store, in this order.
-    static constexpr std::array<std::string_view, 17> syncedKeys{
-        "iconMode", "miniStyle", "interval", "lang",    "tempF",     "bits",    "enabled",   "order",       "thresholds",
-        "colorBlind", "theme",   "glyph",    "notify",  "quietOn",   "quietFrom", "quietTo", "respectFocus"};
+    static constexpr auto syncedKeys = syncedKeysOfTable();
 
     AppSettings(std::unique_ptr<KeyValueStore> local, std::unique_ptr<CloudKeyValueStore> cloud);
 
@@ -41,26 +43,26 @@ public:
     // $XDG_CONFIG_HOME/Orvane, or ~/.config/Orvane.
     static std::filesystem::path defaultFolder();
 
-    IconMode iconMode() const { return iconMode_; }
-    MiniStyle miniStyle() const { return miniStyle_; }
-    double interval() const { return interval_; }
-    Lang lang() const { return lang_; }
-    bool tempF() const { return tempF_; }
-    bool bits() const { return bits_; }
-    const std::set<Module>& enabled() const { return enabled_; }
-    const std::vector<Module>& order() const { return order_; }
-    const Thresholds& thresholds() const { return thresholds_; }
-    bool colorBlind() const { return colorBlind_; }
-    DotTheme theme() const { return theme_; }
-    Glyph glyph() const { return glyph_; }
-    bool notify() const { return notify_; }
-    bool quietOn() const { return quietOn_; }
-    std::int64_t quietFrom() const { return quietFrom_; }
-    std::int64_t quietTo() const { return quietTo_; }
-    bool respectFocus() const { return respectFocus_; }
-    bool ping() const { return ping_; }
-    bool wifiName() const { return wifiName_; }
-    bool sync() const { return sync_; }
+    IconMode iconMode() const { return values_.iconMode; }
+    MiniStyle miniStyle() const { return values_.miniStyle; }
+    double interval() const { return values_.interval; }
+    Lang lang() const { return values_.lang; }
+    bool tempF() const { return values_.tempF; }
+    bool bits() const { return values_.bits; }
+    const std::set<Module>& enabled() const { return values_.enabled; }
+    const std::vector<Module>& order() const { return values_.order; }
+    const Thresholds& thresholds() const { return values_.thresholds; }
+    bool colorBlind() const { return values_.colorBlind; }
+    DotTheme theme() const { return values_.theme; }
+    Glyph glyph() const { return values_.glyph; }
+    bool notify() const { return values_.notify; }
+    bool quietOn() const { return values_.quietOn; }
+    std::int64_t quietFrom() const { return values_.quietFrom; }
+    std::int64_t quietTo() const { return values_.quietTo; }
+    bool respectFocus() const { return values_.respectFocus; }
+    bool ping() const { return values_.ping; }
+    bool wifiName() const { return values_.wifiName; }
+    bool sync() const { return values_.sync; }
 
     void setIconMode(IconMode value);
     void setMiniStyle(MiniStyle value);
@@ -98,6 +100,8 @@ private:
     void pushAll();
     void pull();
 
+    template <auto field, typename T>
+    void assign(T value);
     template <typename T>
     void assign(T& field, T value, std::string_view key);
 
@@ -105,26 +109,7 @@ private:
     std::unique_ptr<CloudKeyValueStore> cloud_;
     bool applying_ = false;
 
-    IconMode iconMode_ = IconMode::traffic;
-    MiniStyle miniStyle_ = MiniStyle::both;
-    double interval_ = 1.0;
-    Lang lang_ = Lang::automatic;
-    bool tempF_ = false;
-    bool bits_ = false;
-    std::set<Module> enabled_{allModules.begin(), allModules.end()};
-    std::vector<Module> order_{allModules.begin(), allModules.end()};
-    Thresholds thresholds_;
-    bool colorBlind_ = false;
-    DotTheme theme_ = DotTheme::classic;
-    Glyph glyph_ = Glyph::pulse;
-    bool notify_ = true;
-    bool quietOn_ = false;
-    std::int64_t quietFrom_ = 23;
-    std::int64_t quietTo_ = 8;
-    bool respectFocus_ = true;
-    bool ping_ = true;
-    bool wifiName_ = false;
-    bool sync_ = false;
+    SettingValues values_;
 };
 
 } // namespace orvane

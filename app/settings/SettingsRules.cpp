@@ -66,21 +66,96 @@ std::optional<Thresholds> readThresholds(const MaybeStored& value)
     return bytes ? decodeThresholds(*bytes) : std::nullopt;
 }
 
-std::set<Module> loadEnabled(const MaybeStored& value)
-{
-    const auto modules = readModuleList(value);
-    if (!modules)
-        return {allModules.begin(), allModules.end()};
-    return {modules->begin(), modules->end()};
-}
+namespace {
 
-std::vector<Module> loadOrder(const MaybeStored& value)
+// Every module has a place in an order, so the ones it lacks follow in case order.
+std::vector<Module> completed(std::vector<Module> order)
 {
-    auto order = readModuleList(value).value_or(std::vector<Module>{});
     for (const Module module : allModules)
         if (std::find(order.begin(), order.end(), module) == order.end())
             order.push_back(module);
     return order;
+}
+
+std::optional<std::set<Module>> readModuleSet(const MaybeStored& value)
+{
+    const auto modules = readModuleList(value);
+    if (!modules)
+        return std::nullopt;
+    return std::set<Module>(modules->begin(), modules->end());
+}
+
+} // namespace
+
+double loadedValue(const MaybeStored& value, double fallback)
+{
+    return readNumber(value).value_or(fallback);
+}
+
+bool loadedValue(const MaybeStored& value, bool fallback)
+{
+    // The store's Boolean reading cannot tell a missing key from false, so a setting that
+    // defaults to true takes only a stored Boolean.
+    return fallback ? readStrictBoolean(value).value_or(true) : readBoolean(value);
+}
+
+std::int64_t loadedValue(const MaybeStored& value, std::int64_t fallback)
+{
+    return readStrictInteger(value).value_or(fallback);
+}
+
+std::set<Module> loadedValue(const MaybeStored& value, const std::set<Module>& fallback)
+{
+    return readModuleSet(value).value_or(fallback);
+}
+
+std::vector<Module> loadedValue(const MaybeStored& value, const std::vector<Module>& fallback)
+{
+    return completed(readModuleList(value).value_or(fallback));
+}
+
+Thresholds loadedValue(const MaybeStored& value, const Thresholds& fallback)
+{
+    return readThresholds(value).value_or(fallback);
+}
+
+std::vector<Module> loadOrder(const MaybeStored& value)
+{
+    return loadedValue(value, std::vector<Module>{});
+}
+
+std::optional<double> pulledValue(const MaybeStored& value, double current)
+{
+    return readNumber(value).value_or(current);
+}
+
+std::optional<bool> pulledValue(const MaybeStored& value, bool)
+{
+    if (!value)
+        return std::nullopt;
+    return readBoolean(value);
+}
+
+std::optional<std::int64_t> pulledValue(const MaybeStored& value, std::int64_t)
+{
+    if (!value)
+        return std::nullopt;
+    return readInteger(value);
+}
+
+std::optional<std::set<Module>> pulledValue(const MaybeStored& value, const std::set<Module>&)
+{
+    return readModuleSet(value);
+}
+
+std::optional<std::vector<Module>> pulledValue(const MaybeStored& value, const std::vector<Module>&)
+{
+    return readModuleList(value);
+}
+
+std::optional<Thresholds> pulledValue(const MaybeStored& value, const Thresholds&)
+{
+    return readThresholds(value);
 }
 
 } // namespace orvane

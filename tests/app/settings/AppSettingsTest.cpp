@@ -1,6 +1,7 @@
 #include "app/settings/AppSettings.h"
 
 #include "app/settings/SettingsRules.h"
+#include "app/settings/AwayFromDefaults.h"
 #include "app/settings/FakeStores.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace orvane {
 namespace {
 
 using nlohmann::json;
+using test::customThresholds;
 using test::FakeCloudStore;
 using test::FakeStore;
 
@@ -71,14 +73,6 @@ struct LoadCase {
     std::function<bool(const AppSettings&)> holds;
     const char* expectation;
 };
-
-Thresholds customThresholds()
-{
-    Thresholds t;
-    t.cpuWarn = 0.5;
-    t.diskBad = 0.99;
-    return t;
-}
 
 TEST_F(AppSettingsTest, EachSettingLoadsByItsRule)
 {
@@ -236,6 +230,34 @@ TEST_F(AppSettingsTest, TurningSyncOnPushesTheStoredMirroredKeysThenSynchronises
     EXPECT_TRUE(cloud->store.writes.empty());
     EXPECT_EQ(cloud->synchronizations, 1);
     EXPECT_EQ(cloud->store.values["theme"], json("soft"));
+}
+
+TEST_F(AppSettingsTest, TheMirrorCarriesExactlyTheSeventeenSyncedKeysInOrder)
+{
+    const std::vector<std::string> mirrored{"iconMode", "miniStyle", "interval",  "lang",    "tempF",     "bits",
+                                            "enabled",  "order",     "thresholds", "colorBlind", "theme", "glyph",
+                                            "notify",   "quietOn",   "quietFrom", "quietTo", "respectFocus"};
+    EXPECT_EQ(std::vector<std::string>(AppSettings::syncedKeys.begin(), AppSettings::syncedKeys.end()), mirrored);
+
+    auto& s = create();
+    test::setAwayFromDefaults(s);
+    s.setSync(true);
+    EXPECT_EQ(cloud->store.writes, mirrored) << "the push";
+
+    // Everything arrives at once, the local-only keys too: each mirrored key is copied to the
+    // local store and then read back and assigned, in order; the local-only ones are left.
+    local->writes.clear();
+    cloud->store.writes.clear();
+    cloud->store.values["wifiName"] = false;
+    cloud->store.values["sync"] = false;
+    cloud->changeElsewhere("ping", true);
+    std::vector<std::string> pulled = mirrored;
+    pulled.insert(pulled.end(), mirrored.begin(), mirrored.end());
+    EXPECT_EQ(local->writes, pulled) << "the pull";
+    EXPECT_TRUE(cloud->store.writes.empty());
+    EXPECT_FALSE(s.ping());
+    EXPECT_TRUE(s.wifiName());
+    EXPECT_TRUE(s.sync());
 }
 
 TEST_F(AppSettingsTest, AnExternalChangeWhileSyncIsOffChangesNothing)

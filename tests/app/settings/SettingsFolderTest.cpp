@@ -1,5 +1,6 @@
 #include "app/settings/AppSettings.h"
 
+#include "app/settings/AwayFromDefaults.h"
 #include "support/EventLoop.h"
 #include "core/linux/ReadFile.h"
 
@@ -17,6 +18,36 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::settle;
 using test::waitUntil;
+
+fs::path expectedFile(const char* name)
+{
+    return fs::path(ORVANE_FIXTURES_DIR) / "settings" / name;
+}
+
+// Every setting, read through its getter.
+void expectSameSettings(const AppSettings& a, const AppSettings& b)
+{
+    EXPECT_EQ(a.iconMode(), b.iconMode());
+    EXPECT_EQ(a.miniStyle(), b.miniStyle());
+    EXPECT_EQ(a.interval(), b.interval());
+    EXPECT_EQ(a.lang(), b.lang());
+    EXPECT_EQ(a.tempF(), b.tempF());
+    EXPECT_EQ(a.bits(), b.bits());
+    EXPECT_EQ(a.enabled(), b.enabled());
+    EXPECT_EQ(a.order(), b.order());
+    EXPECT_EQ(a.thresholds(), b.thresholds());
+    EXPECT_EQ(a.colorBlind(), b.colorBlind());
+    EXPECT_EQ(a.theme(), b.theme());
+    EXPECT_EQ(a.glyph(), b.glyph());
+    EXPECT_EQ(a.notify(), b.notify());
+    EXPECT_EQ(a.quietOn(), b.quietOn());
+    EXPECT_EQ(a.quietFrom(), b.quietFrom());
+    EXPECT_EQ(a.quietTo(), b.quietTo());
+    EXPECT_EQ(a.respectFocus(), b.respectFocus());
+    EXPECT_EQ(a.ping(), b.ping());
+    EXPECT_EQ(a.wifiName(), b.wifiName());
+    EXPECT_EQ(a.sync(), b.sync());
+}
 
 class SettingsFolderTest : public testing::Test {
 protected:
@@ -62,6 +93,21 @@ TEST_F(SettingsFolderTest, SettingsSurviveARestart)
     EXPECT_EQ(reopened->quietTo(), 6);
     EXPECT_EQ(reopened->order().front(), Module::network);
     EXPECT_FALSE(fs::exists(folder() / "cloud-kv.json")) << "nothing is mirrored while sync is off";
+}
+
+// The files other versions of the program read: every setting away from its default, in its
+// stored form, byte for byte; and the same values read back from them.
+TEST_F(SettingsFolderTest, BothFilesHoldEverySettingInItsStoredForm)
+{
+    auto settings = AppSettings::inFolder(folder());
+    test::setAwayFromDefaults(*settings);
+    settings->setSync(true);
+    settle();
+    EXPECT_EQ(sys::readFile(folder() / "settings.json"), sys::readFile(expectedFile("settings.json")));
+    EXPECT_EQ(sys::readFile(folder() / "cloud-kv.json"), sys::readFile(expectedFile("cloud-kv.json")));
+
+    const auto reopened = AppSettings::inFolder(folder());
+    expectSameSettings(*reopened, *settings);
 }
 
 TEST_F(SettingsFolderTest, TheMirrorWorksBothWaysThroughTheCloudFile)
