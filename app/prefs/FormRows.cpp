@@ -44,12 +44,31 @@ QComboBox* picker(const QString& name, QWidget* parent)
 
 void addOption(QComboBox& picker, const QString& text, const QVariant& value) { picker.addItem(text, value); }
 
-QLabel* note(const QString& text, QWidget* parent)
+namespace {
+
+QLabel* captionNote(const QString& text, QWidget* parent)
 {
     QLabel* label = plainLabel(captionFont(), parent);
     label->setWordWrap(true);
     label->setText(text);
+    return label;
+}
+
+} // namespace
+
+QLabel* note(const QString& text, QWidget* parent)
+{
+    QLabel* label = captionNote(text, parent);
     setSecondary(*label);
+    return label;
+}
+
+QLabel* warningNote(const QString& text, QWidget* parent)
+{
+    QLabel* label = captionNote(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(label->foregroundRole(), orange);
+    label->setPalette(palette);
     return label;
 }
 

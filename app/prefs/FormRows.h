@@ -27,6 +27,8 @@ QComboBox* picker(const QString& name, QWidget* parent);
 void addOption(QComboBox& picker, const QString& text, const QVariant& value);
 // A wrapped note in the caption font, in the secondary colour.
 QLabel* note(const QString& text, QWidget* parent);
+// A wrapped note in the caption font that tells of a failure, in orange.
+QLabel* warningNote(const QString& text, QWidget* parent);
 QLabel* rowLabel(const QString& text, QWidget* parent);
 
 // Shows the option that holds `value`, or none when no option does (a value that came through
