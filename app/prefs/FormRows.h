@@ -23,10 +23,13 @@ QFormLayout* groupedForm(QWidget* pane);
 QGroupBox* section(const QString& header, QWidget* parent);
 
 QCheckBox* switchRow(const QString& text, QWidget* parent);
+// A drop-down list of options; it takes the mouse wheel only while it has the focus.
 QComboBox* picker(const QString& name, QWidget* parent);
 void addOption(QComboBox& picker, const QString& text, const QVariant& value);
 // A wrapped note in the caption font, in the secondary colour.
 QLabel* note(const QString& text, QWidget* parent);
+// A wrapped note in the caption font that tells of a failure, in orange.
+QLabel* warningNote(const QString& text, QWidget* parent);
 QLabel* rowLabel(const QString& text, QWidget* parent);
 
 // Shows the option that holds `value`, or none when no option does (a value that came through

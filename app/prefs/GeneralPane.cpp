@@ -13,13 +13,6 @@
 
 namespace orvane {
 
-namespace {
-
-// Orange reads as a warning on light and dark backgrounds alike.
-const QColor noteOrange(230, 126, 0);
-
-} // namespace
-
 GeneralPane::GeneralPane(AppSettings& settings, LoginItem& loginItem, std::function<void()> requestWiFiName, QWidget* parent)
     : QWidget(parent), settings_(settings), loginItem_(loginItem), requestWiFiName_(std::move(requestWiFiName))
 {
@@ -47,11 +40,8 @@ void GeneralPane::build()
     loginSwitch_->setObjectName("s.login");
     connect(loginSwitch_, &QCheckBox::clicked, this, &GeneralPane::setLogin);
     form_->addRow(loginSwitch_);
-    loginNote_ = note(loc("s.loginFail"), this);
+    loginNote_ = warningNote(loc("s.loginFail"), this);
     loginNote_->setObjectName("s.loginFail");
-    QPalette orange = loginNote_->palette();
-    orange.setColor(QPalette::WindowText, noteOrange);
-    loginNote_->setPalette(orange);
     form_->addRow(loginNote_);
 
     mode_ = addPicker("s.mode");

@@ -76,13 +76,15 @@ int ModuleList::destinationAt(QPoint position) const
 
 void ModuleList::dropEvent(QDropEvent* event)
 {
-    // The list shows the order it is given: a move is reported, never made here, and a copy
-    // action keeps the drag from removing the dragged row afterwards.
+    // The list shows the order it is given: a move is reported, never made here. The drop is
+    // taken with no action, because a drag that ends in a move has the view remove its selected
+    // row afterwards, from the list already rebuilt in the new order. A copy action would not
+    // stop it: the drag offers only a move, and a drop event turns any other action into that.
     if (event->source() != this || currentRow() < 0) {
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::IgnoreAction);
     event->accept();
     emit moveRequested({currentRow()}, destinationAt(event->position().toPoint()));
 }

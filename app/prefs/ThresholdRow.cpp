@@ -12,12 +12,24 @@
 
 namespace orvane {
 
+namespace {
+
+// The stored fraction in whole percents, held within one step outside the range: a step from
+// there comes back inside it as a step from the value itself would, and a value too large for
+// an integer is never rounded. Not for a value that is no number.
+int currentPercent(double fraction, const ThresholdLimit& limit)
+{
+    const double held = std::clamp(fraction * 100, double(limit.lowest - limit.step), double(limit.highest + limit.step));
+    return int(std::lround(held));
+}
+
+} // namespace
+
 int steppedPercent(double fraction, int direction, const ThresholdLimit& limit)
 {
-    if (!std::isfinite(fraction))
+    if (std::isnan(fraction))
         return limit.lowest;
-    const auto current = std::lround(fraction * 100);
-    return int(std::clamp<long>(current + direction * limit.step, limit.lowest, limit.highest));
+    return std::clamp(currentPercent(fraction, limit) + direction * limit.step, limit.lowest, limit.highest);
 }
 
 ThresholdRow::ThresholdRow(const ThresholdLimit& limit, std::function<void(double)> store, QWidget* parent)
@@ -50,8 +62,8 @@ void ThresholdRow::showFraction(double fraction)
 {
     fraction_ = fraction;
     kv_->setValue(percent(fraction));
-    const bool known = std::isfinite(fraction);
-    const auto current = known ? std::lround(fraction * 100) : 0;
+    const bool known = !std::isnan(fraction);
+    const int current = known ? currentPercent(fraction, limit_) : 0;
     down_->setEnabled(!known || current > limit_.lowest);
     up_->setEnabled(!known || current < limit_.highest);
 }

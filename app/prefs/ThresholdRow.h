@@ -23,8 +23,8 @@ struct ThresholdLimit {
 
 // The limit one step up (+1) or down (-1) from a stored fraction, in whole percents, kept in
 // the limit's range: steps are whole percents, so 80 % and one step of 5 give exactly 85 %.
-// A value outside the range (from a synced file) steps and comes back inside it; a value that
-// is no number steps to the lowest.
+// A value outside the range (from a synced file), however far, steps and comes back inside it;
+// a value that is no number steps to the lowest.
 int steppedPercent(double fraction, int direction, const ThresholdLimit& limit);
 
 // A key and value row (the label and the stored value as a percentage) with a − and a +

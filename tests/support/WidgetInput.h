@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QString>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,17 @@ inline void press(QObject& target, int key, Qt::KeyboardModifiers modifiers = Qt
 {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(&target, &event);
+}
+
+// Turns the mouse wheel over the middle of `target` by whole notches, away from the user for a
+// positive count; tells whether the target took the turn (a turn it leaves goes to its parent).
+inline bool wheel(QWidget& target, int notches)
+{
+    const QPointF middle = QRectF(target.rect()).center();
+    QWheelEvent event(middle, target.mapToGlobal(middle), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&target, &event);
+    return event.isAccepted();
 }
 
 } // namespace orvane::test

@@ -2,12 +2,14 @@
 
 #include "app/prefs/PrefsFixture.h"
 #include "app/text/Localization.h"
+#include "app/widgets/TextStyle.h"
 #include "core/linux/ReadFile.h"
 
 #include "support/WidgetInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 
 #include <fstream>
@@ -174,6 +176,44 @@ TEST_F(GeneralPaneTest, AFailedRegistrationShowsTheNoteWithTheSwitchOffUntilOneS
     control<QCheckBox>(*pane, "s.login").click();
     EXPECT_FALSE(shown("s.loginFail"));
     EXPECT_TRUE(control<QCheckBox>(*pane, "s.login").isChecked());
+}
+
+// The hue (0 to 359) of the most colourful pixel the widget draws, or -1 when it draws only greys.
+int strongestHue(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    int hue = -1;
+    int saturation = 60; // antialiased edges of grey text stay well below this
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturation() > saturation) {
+                saturation = pixel.hsvSaturation();
+                hue = pixel.hsvHue();
+            }
+        }
+    return hue;
+}
+
+TEST_F(GeneralPaneTest, TheLoginFailureNoteIsDrawnInOrangeAndTheHintsInGrey)
+{
+    std::filesystem::create_directories(at("config"));
+    std::ofstream(at("config/autostart")) << "not a folder";
+    settings->setIconMode(IconMode::full);
+    make();
+    pane->resize(520, 600);
+    pane->show();
+    control<QCheckBox>(*pane, "s.login").click();
+    ASSERT_TRUE(shown("s.loginFail"));
+    const struct {
+        const char* note;
+        QColor ink;
+    } cases[] = {{"s.loginFail", orange}, {"s.full.hint", secondaryColor(*pane)}, {"s.wifiName.hint", secondaryColor(*pane)}};
+    for (const auto& c : cases) {
+        QLabel& note = control<QLabel>(*pane, c.note);
+        EXPECT_EQ(note.palette().color(note.foregroundRole()).name(), c.ink.name()) << c.note;
+        EXPECT_EQ(strongestHue(note), c.ink.hsvSaturation() > 60 ? c.ink.hsvHue() : -1) << c.note;
+    }
 }
 
 TEST_F(GeneralPaneTest, TheLoginSwitchReadsTheEntryAgainEachTimeItIsShown)

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <limits>
+#include <optional>
+
 namespace orvane {
 namespace {
 
@@ -37,6 +40,8 @@ TEST(MovedModules, MovesABlockInFrontOfTheDestinationOrToTheEnd)
         EXPECT_EQ(movedModules(defaultOrder, c.sources, c.destination), c.expected) << c.destination;
 }
 
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
 TEST(SteppedPercent, StepsOnWholePercentsInsideTheRange)
 {
     const ThresholdLimit cpuWarn{&Thresholds::cpuWarn, "s.cpuWarn", 50, 95, 5};
@@ -50,6 +55,9 @@ TEST(SteppedPercent, StepsOnWholePercentsInsideTheRange)
         {0.8, +1, cpuWarn, 85},  {0.8, -1, cpuWarn, 75},       {0.95, +1, cpuWarn, 95}, {0.5, -1, cpuWarn, 50},
         {0.4, +1, cpuWarn, 50},  {0.99, -1, cpuWarn, 94},      {0.03, -1, batteryBad, 3}, {0.3, +1, batteryBad, 30},
         {0.823, +1, cpuWarn, 87}, {std::nan(""), +1, cpuWarn, 50},
+        // Far outside the range: from above every step comes back to the highest, from below to the lowest.
+        {1e300, +1, batteryBad, 30},  {1e300, -1, batteryBad, 30},  {-1e300, +1, batteryBad, 3}, {-1e300, -1, batteryBad, 3},
+        {infinity, +1, cpuWarn, 95},  {-infinity, -1, cpuWarn, 50}, {std::nan(""), -1, batteryBad, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(steppedPercent(c.fraction, c.direction, c.limit), c.expected) << c.fraction << " " << c.direction;
@@ -194,6 +202,39 @@ TEST_F(ModulesPaneTest, LimitsStayUnrelatedAndAnOutOfRangeValueKeepsItsOwnPercen
     row(0).down().click();
     EXPECT_EQ(settings->thresholds().cpuWarn, 0.94);
     EXPECT_EQ(settings->thresholds().batteryBad, 0.4);
+}
+
+TEST_F(ModulesPaneTest, AnOddStoredLimitShowsWhatItCanAndItsButtonsStepBackIntoTheRange)
+{
+    const struct {
+        double stored;
+        const char* shown;
+        std::optional<double> up; // what "+" saves; none when it is disabled
+        std::optional<double> down;
+    } cases[] = {
+        {0.1, "10 %", 0.11, 0.09},
+        {0.4, "40 %", std::nullopt, 0.3},  // above the range, as a synced file may bring it
+        {0.01, "1 %", 0.03, std::nullopt}, // below it
+        {1e300, "—", std::nullopt, 0.3},
+        {infinity, "—", std::nullopt, 0.3},
+        {-1e300, "—", 0.03, std::nullopt},
+        {-infinity, "—", 0.03, std::nullopt},
+        {std::nan(""), "—", 0.03, 0.03}, // no side to come back from
+    };
+    ThresholdRow& batteryBad = row(5);
+    for (const auto& c : cases) {
+        for (const auto& [button, saved] : {std::pair{&batteryBad.up(), c.up}, std::pair{&batteryBad.down(), c.down}}) {
+            Thresholds stored;
+            stored.batteryBad = c.stored;
+            settings->setThresholds(stored);
+            EXPECT_EQ(batteryBad.kv().value(), QString::fromUtf8(c.shown)) << c.stored;
+            EXPECT_EQ(button->isEnabled(), saved.has_value()) << c.stored << " " << button->text().toStdString();
+            if (!saved)
+                continue;
+            button->click();
+            EXPECT_EQ(settings->thresholds().batteryBad, *saved) << c.stored << " " << button->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ModulesPaneTest, ResetPutsEveryLimitBack)

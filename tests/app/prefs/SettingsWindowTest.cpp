@@ -133,6 +133,42 @@ TEST_F(SettingsWindowTest, EscapeClosesCtrlTabChangesPaneTabFollowsTheRows)
     EXPECT_FALSE(window().isVisible());
 }
 
+TEST_F(SettingsWindowTest, AWheelOverAPickerChangesNothingUntilThePickerHasTheFocus)
+{
+    settings->setIconMode(IconMode::mini); // every picker shown
+    settings->setQuietOn(true);
+    local->writes.clear();
+    controller.show();
+    QStringList names;
+    for (QComboBox* picker : window().findChildren<QComboBox*>()) {
+        const QString name = picker->objectName();
+        names << name;
+        const int shown = picker->currentIndex();
+        for (const int notches : {-1, 1, 3}) {
+            EXPECT_FALSE(test::wheel(*picker, notches)) << "left to the pane: " << name.toStdString();
+            EXPECT_EQ(picker->currentIndex(), shown) << name.toStdString();
+        }
+        EXPECT_NE(picker->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << "a wheel gives no focus: " << name.toStdString();
+        EXPECT_EQ(saves(), 0u) << name.toStdString();
+    }
+    // Switches, steppers and the glyph choice take no wheel at all.
+    for (QAbstractButton* button : window().findChildren<QAbstractButton*>())
+        test::wheel(*button, -1);
+    EXPECT_EQ(saves(), 0u);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"s.interval", "s.lang", "s.miniStyle", "s.mode", "s.quietFrom", "s.quietTo", "s.speed",
+                                  "s.temp", "s.theme"}));
+
+    // Once clicked or tabbed to, a picker takes the wheel as ever.
+    auto* interval = window().findChild<QComboBox*>("s.interval");
+    ASSERT_TRUE(test::waitUntil([this] { return window().isActiveWindow(); }));
+    interval->setFocus();
+    ASSERT_TRUE(interval->hasFocus());
+    EXPECT_TRUE(test::wheel(*interval, -1));
+    EXPECT_EQ(settings->interval(), 3.0);
+    EXPECT_EQ(local->writes, std::vector<std::string>{"interval"});
+}
+
 TEST_F(SettingsWindowTest, EveryControlHasANameForAssistiveTechnology)
 {
     controller.show();
