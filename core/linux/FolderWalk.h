@@ -10,8 +10,8 @@ namespace orvane::sys {
 
 // Adds up the space allocated to everything below one folder, the way `du -sx` counts it:
 // st_blocks × 512 of every item (folders and symbolic links included, links never followed),
-// a file with several names once per measured folder, nothing on another mount. Folders
-// that cannot be opened or listed are skipped.
+// a file with several names once per measured folder, nothing on another mount, at any depth
+// and under any descriptor limit. Folders that cannot be opened or listed are skipped.
 class FolderWalk {
 public:
     // `stop` is checked between items, so another thread can end a walk at once.

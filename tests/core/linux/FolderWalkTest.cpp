@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace orvane::sys {
@@ -45,6 +48,60 @@ std::optional<int64_t> walk(const fs::path& folder)
     const std::atomic<bool> stop{false};
     return FolderWalk(stop).bytesBelow(folder);
 }
+
+// Nested folders "d", a file at every tenth, with a side chain "e" at every `sideEvery`th level.
+// Made through descriptors, since the paths grow longer than the system takes.
+struct Chain {
+    int levels = 0;
+    int sideEvery = 0;
+    int sideLevels = 0;
+};
+
+void writeFileAt(int folder, const char* name, size_t bytes)
+{
+    const int file = ::openat(folder, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string text(bytes, 'x');
+    ASSERT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(file);
+}
+
+void makeChain(int top, const Chain& chain)
+{
+    int at = ::dup(top);
+    for (int level = 0; level < chain.levels && at >= 0; ++level) {
+        if (level % 10 == 0)
+            writeFileAt(at, "f", 3000 + level % 7 * 1000);
+        ::mkdirat(at, "d", 0755);
+        if (chain.sideEvery > 0 && level % chain.sideEvery == 0) {
+            ::mkdirat(at, "e", 0755);
+            const int side = ::openat(at, "e", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            makeChain(side, {.levels = chain.sideLevels});
+            ::close(side);
+        }
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    ::close(at);
+}
+
+// The soft limit on open descriptors lowered for one test.
+class SoftDescriptorLimit {
+public:
+    explicit SoftDescriptorLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~SoftDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    SoftDescriptorLimit(const SoftDescriptorLimit&) = delete;
+    SoftDescriptorLimit& operator=(const SoftDescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 class FolderWalkTest : public ::testing::Test {
 protected:
@@ -112,6 +169,38 @@ TEST_F(FolderWalkTest, AStoppedWalkGivesNothing)
 {
     const std::atomic<bool> stop{true};
     EXPECT_EQ(FolderWalk(stop).bytesBelow(top), std::nullopt);
+}
+
+// Deeper than the descriptor limit allows folders to be held open at once, and back up again
+// into side chains that are only entered after the deep part below them is done.
+TEST_F(FolderWalkTest, CountsTreesOfAnyDepthUnderAnyDescriptorLimit)
+{
+    struct Case {
+        const char* what;
+        Chain chain;
+        rlim_t softLimit;
+    };
+    for (const Case& row : {
+             Case{"a chain far deeper than the limit", {.levels = 1000}, 128},
+             Case{"side chains below levels on the way", {.levels = 300, .sideEvery = 60, .sideLevels = 100}, 128},
+             Case{"a limit below what the walk would hold", {.levels = 150, .sideEvery = 30, .sideLevels = 70}, 20},
+         }) {
+        const fs::path deep = tree.root().base / "deep";
+        fs::create_directory(deep);
+        const int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        makeChain(folder, row.chain);
+        ::close(folder);
+        const auto expected = duBelow(deep);
+        ASSERT_TRUE(expected) << row.what;
+        std::optional<int64_t> walked;
+        {
+            const SoftDescriptorLimit limit(row.softLimit);
+            walked = walk(deep);
+        }
+        EXPECT_EQ(walked, *expected) << row.what;
+        // The standard library's removal stops at the longest path the system takes.
+        ASSERT_EQ(std::system(("rm -rf '" + deep.string() + "'").c_str()), 0);
+    }
 }
 
 // In a child with a mount namespace of its own, a tmpfs mounted inside the tree: the walk
