@@ -79,6 +79,15 @@ bool isDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == '\0'
 
 uint64_t deviceOf(const struct statx& status) { return makedev(status.stx_dev_major, status.stx_dev_minor); }
 
+// A mount's root marks where another filesystem begins; a btrfs subvolume, which has a device
+// number of its own but is part of the same disk, is no mount root and counts.
+bool onAnotherMount(const struct statx& status, uint64_t device)
+{
+    if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return deviceOf(status) != device; // kernels before 5.8 do not tell
+}
+
 std::optional<FileId> idOf(const OpenFolder& folder)
 {
     struct stat status;
@@ -93,19 +102,95 @@ constexpr size_t heldLevels = 64;
 
 // One folder on the way down from the measured one.
 struct Level {
-    std::string name;          // in the folder above
-    OpenFolder folder;         // empty while given back
+    std::string name;           // in the folder above
+    OpenFolder folder;          // empty while given back
+    size_t pathEnd = 0;         // the length of its path in the walk's path
     std::optional<FileId> id{}; // taken when given back, to know the folder again
     std::vector<std::string> subfolders{};
-    size_t next = 0;           // the subfolder to enter next
+    size_t next = 0;            // the subfolder to enter next
 };
+
+// The listed mount points below the measured folder, and the folders they are in.
+struct MountsBelow {
+    std::unordered_set<std::string> points;
+    std::unordered_set<std::string> folders;
+    size_t longestFolder = 0;
+
+    MountsBelow(const std::string& top, const std::vector<std::string>& mountPoints)
+    {
+        for (const auto& point : mountPoints) {
+            if (point.size() <= top.size() + 1 || !point.starts_with(top) || point[top.size()] != '/')
+                continue;
+            const std::string folder = point.substr(0, point.rfind('/'));
+            longestFolder = std::max(longestFolder, folder.size());
+            folders.insert(folder);
+            points.insert(point);
+        }
+    }
+
+    // Asked once a folder, and costs nothing in the many folders longer than any listed.
+    bool anyIn(const std::string& folder) const { return folder.size() <= longestFolder && folders.contains(folder); }
+};
+
+// The measured folder, open, with its path spelled as mountinfo spells mount points (no links,
+// and "" for "/", so that every path below it is the folder's path, "/" and the name).
+struct MeasuredFolder {
+    OpenFolder folder;
+    std::string path;
+    uint64_t device = 0;
+};
+
+std::optional<MeasuredFolder> openFilesystemRoot()
+{
+    OpenFolder top(::open("/", folderOpenFlags));
+    struct statx status;
+    if (!top || ::statx(top.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &status) != 0)
+        return std::nullopt;
+    return MeasuredFolder{.folder = std::move(top), .path = {}, .device = deviceOf(status)};
+}
+
+// The folder is opened from the one it is in, and only once it is known to be no mount point:
+// first by the list, without a look at it, then by its own root mark, as every folder below.
+std::optional<MeasuredFolder> openMeasured(std::filesystem::path folder, const std::vector<std::string>& mountPoints)
+{
+    std::error_code error;
+    folder = folder.lexically_normal();
+    if (!folder.has_filename() || folder.filename() == "." || folder.filename() == "..") {
+        folder = std::filesystem::canonical(folder, error); // "dir/", ".", "..": typed, never listed
+        if (error)
+            return std::nullopt;
+    }
+    if (!folder.has_filename())
+        return openFilesystemRoot();
+    const auto above = std::filesystem::canonical(folder.has_parent_path() ? folder.parent_path() : ".", error);
+    const std::string name = folder.filename().string();
+    std::string path = (above / name).string();
+    if (error || std::find(mountPoints.begin(), mountPoints.end(), path) != mountPoints.end())
+        return std::nullopt;
+
+    const OpenFolder parent(::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct statx parentStatus, status;
+    if (!parent || ::statx(parent.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &parentStatus) != 0
+        || ::statx(parent.fd(), name.c_str(), statFlags, statFields, &status) != 0 || !S_ISDIR(status.stx_mode)
+        || onAnotherMount(status, deviceOf(parentStatus)))
+        return std::nullopt;
+    OpenFolder top(::openat(parent.fd(), name.c_str(), folderOpenFlags));
+    struct statx opened;
+    if (!top || ::statx(top.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &opened) != 0
+        || opened.stx_ino != status.stx_ino || deviceOf(opened) != deviceOf(status))
+        return std::nullopt; // replaced since it was looked at
+    return MeasuredFolder{.folder = std::move(top), .path = std::move(path), .device = deviceOf(opened)};
+}
 
 } // namespace
 
 struct FolderWalk::Walk {
     const std::atomic<bool>& stop;
     std::vector<char>& buffer;
+    const MountsBelow& mounts;
     uint64_t topDevice;
+    // The path of the deepest level, to know listed mount points below it by name.
+    std::string path;
     uint64_t total = 0;
     // Files with more than one name, so each counts once however many names it has here.
     std::unordered_set<FileId, FileIdHash> seen{};
@@ -118,7 +203,7 @@ struct FolderWalk::Walk {
 
     void run(OpenFolder top)
     {
-        levels.push_back({.name = {}, .folder = std::move(top)});
+        levels.push_back({.name = {}, .folder = std::move(top), .pathEnd = path.size()});
         list(levels.back());
         while (!stopped()) {
             Level& level = levels.back();
@@ -138,7 +223,9 @@ struct FolderWalk::Walk {
         OpenFolder child = openBelow(levels.back().folder, name);
         if (!child)
             return;
-        levels.push_back({.name = std::move(name), .folder = std::move(child)});
+        path += '/';
+        path += name;
+        levels.push_back({.name = std::move(name), .folder = std::move(child), .pathEnd = path.size()});
         list(levels.back());
     }
 
@@ -201,6 +288,7 @@ struct FolderWalk::Walk {
     void backTo(size_t index)
     {
         levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(index) + 1, levels.end());
+        path.resize(levels[index].pathEnd);
         firstHeld = index == 0 ? 1 : std::min(firstHeld, index);
     }
 
@@ -208,6 +296,7 @@ struct FolderWalk::Walk {
     // only the names still to enter.
     void list(Level& level)
     {
+        const bool mountsHere = mounts.anyIn(path);
         for (;;) {
             if (stopped())
                 return;
@@ -218,17 +307,19 @@ struct FolderWalk::Walk {
                 const auto* record = reinterpret_cast<const DirectoryRecord*>(buffer.data() + at);
                 at += record->length;
                 if (!isDotOrDotDot(record->name))
-                    item(level.folder.fd(), record->name, level.subfolders);
+                    item(level.folder.fd(), record->name, mountsHere, level.subfolders);
             }
         }
     }
 
-    void item(int folderFd, const char* name, std::vector<std::string>& subfolders)
+    void item(int folderFd, const char* name, bool mountsHere, std::vector<std::string>& subfolders)
     {
+        if (mountsHere && mounts.points.contains(path + '/' + name))
+            return;
         struct statx status;
         if (::statx(folderFd, name, statFlags, statFields, &status) != 0)
             return;
-        if (onAnotherMount(status))
+        if (onAnotherMount(status, topDevice))
             return;
         const bool isFolder = S_ISDIR(status.stx_mode);
         if (!isFolder && status.stx_nlink > 1 && !seen.insert({deviceOf(status), status.stx_ino}).second)
@@ -238,29 +329,23 @@ struct FolderWalk::Walk {
         if (isFolder)
             subfolders.emplace_back(name);
     }
-
-    // A mount's root marks where another filesystem begins; a btrfs subvolume, which has a
-    // device number of its own but is part of the same disk, is no mount root and counts.
-    bool onAnotherMount(const struct statx& status) const
-    {
-        if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
-            return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-        return deviceOf(status) != topDevice; // kernels before 5.8 do not tell
-    }
 };
 
-FolderWalk::FolderWalk(const std::atomic<bool>& stop) : stop_(stop) {}
+FolderWalk::FolderWalk(const std::atomic<bool>& stop, std::vector<std::string> mountPoints)
+    : stop_(stop), mountPoints_(std::move(mountPoints))
+{
+}
 
 std::optional<int64_t> FolderWalk::bytesBelow(const std::filesystem::path& folder)
 {
     if (entries_.empty())
         entries_.resize(listingBufferBytes);
-    OpenFolder top(::open(folder.c_str(), folderOpenFlags));
-    struct statx status;
-    if (!top || ::statx(top.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &status) != 0)
+    auto top = openMeasured(folder, mountPoints_);
+    if (!top)
         return stop_.load() ? std::nullopt : std::optional<int64_t>(0);
-    Walk walk{.stop = stop_, .buffer = entries_, .topDevice = deviceOf(status)};
-    walk.run(std::move(top));
+    const MountsBelow mounts(top->path, mountPoints_);
+    Walk walk{.stop = stop_, .buffer = entries_, .mounts = mounts, .topDevice = top->device, .path = std::move(top->path)};
+    walk.run(std::move(top->folder));
     if (walk.stopped())
         return std::nullopt;
     // Out of reach of real folders; saturating keeps the size's meaning should it happen.
