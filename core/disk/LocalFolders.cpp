@@ -1,5 +1,6 @@
 #include "core/disk/LocalFolders.h"
 
+#include "core/linux/MountInfo.h"
 #include "core/linux/UserFolders.h"
 
 #include <dirent.h>
@@ -30,7 +31,10 @@ std::vector<std::string> appDataFolders(const std::filesystem::path& home, const
     return folders;
 }
 
-LocalFolders::LocalFolders(const std::atomic<bool>& stop) : walk_(stop) {}
+LocalFolders::LocalFolders(const std::atomic<bool>& stop, const sys::SysRoot& root)
+    : walk_(stop, sys::MountInfo(root).mountPoints())
+{
+}
 
 std::vector<std::string> LocalFolders::entries(const std::string& folder)
 {

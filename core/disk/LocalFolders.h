@@ -2,6 +2,7 @@
 
 #include "core/disk/BigFolders.h"
 #include "core/linux/FolderWalk.h"
+#include "core/linux/SysRoot.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,10 +20,11 @@ std::vector<std::string> appDataFolders();
 std::vector<std::string> appDataFolders(const std::filesystem::path& home, const std::filesystem::path& cacheHome,
                                         const std::filesystem::path& dataHome, const std::filesystem::path& configHome);
 
-// The finder's folders on this machine's filesystem; measurements stop once `stop` is set.
+// The finder's folders on this machine's filesystem; measurements stop once `stop` is set. The
+// mount points to leave alone are those of `root`'s mountinfo when the finder starts.
 class LocalFolders final : public FolderSource {
 public:
-    explicit LocalFolders(const std::atomic<bool>& stop);
+    explicit LocalFolders(const std::atomic<bool>& stop, const sys::SysRoot& root = {});
 
     std::vector<std::string> entries(const std::string& folder) override;
     std::optional<int64_t> sizeBelow(const std::string& folder) override;

@@ -190,6 +190,21 @@ std::optional<std::vector<MountedVolume>> MountInfo::volumes() const
     return volumes;
 }
 
+std::vector<std::string> MountInfo::mountPoints() const
+{
+    std::vector<std::string> points;
+    const auto text = readFile(root_.at("/proc/self/mountinfo"));
+    if (!text)
+        return points;
+    std::error_code error;
+    // The paths it is compared with have no links either, the root's own included.
+    const auto base = std::filesystem::canonical(root_.base, error);
+    const SysRoot root{error ? root_.base : base};
+    for (const auto& entry : parseMountInfo(*text))
+        points.push_back(root.at(entry.mountPoint).lexically_normal().string());
+    return points;
+}
+
 std::map<std::string, std::string> MountInfo::labelsByDevice() const
 {
     std::map<std::string, std::string> labels;

@@ -58,6 +58,10 @@ public:
     // Nothing when mountinfo cannot be read.
     std::optional<std::vector<MountedVolume>> volumes() const;
 
+    // Every mount point as a path under the root, without links as the kernel gives them;
+    // none when mountinfo cannot be read.
+    std::vector<std::string> mountPoints() const;
+
 private:
     // Filesystem labels keyed by the resolved device path they point at.
     std::map<std::string, std::string> labelsByDevice() const;

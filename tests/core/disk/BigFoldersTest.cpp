@@ -115,5 +115,23 @@ TEST(LocalFolders, ListsHiddenEntriesAndNothingOfAFile)
     EXPECT_TRUE(folders.entries(tree.root().at("/missing")).empty());
 }
 
+// The mount points come from the root's mountinfo, escapes undone; a folder listed there is
+// not measured, one beside it is.
+TEST(LocalFolders, MeasuresNoMountPointThatMountinfoLists)
+{
+    test::TempTree tree;
+    tree.write("/proc/self/mountinfo", "22 1 254:1 / / rw - ext4 /dev/vda1 rw\n"
+                                       "40 22 0:50 / /lib/tm rw - tmpfs tmpfs rw\n"
+                                       "41 22 0:51 / /lib/with\\040space rw - nfs4 server:/share rw\n");
+    for (const char* folder : {"/lib/tm/x", "/lib/with space/x", "/lib/plain/x"})
+        tree.write(folder, std::string(100'000, 'x'));
+    const std::atomic<bool> stop{false};
+    LocalFolders folders(stop, tree.root());
+    EXPECT_EQ(folders.sizeBelow(tree.root().at("/lib/tm")), 0);
+    EXPECT_EQ(folders.sizeBelow(tree.root().at("/lib/with space")), 0);
+    EXPECT_GE(folders.sizeBelow(tree.root().at("/lib/plain")), 100'000);
+    EXPECT_LT(folders.sizeBelow(tree.root().at("/lib")), 200'000);
+}
+
 } // namespace
 } // namespace orvane

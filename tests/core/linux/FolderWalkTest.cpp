@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace orvane::sys {
@@ -45,6 +48,60 @@ std::optional<int64_t> walk(const fs::path& folder)
     const std::atomic<bool> stop{false};
     return FolderWalk(stop).bytesBelow(folder);
 }
+
+// Nested folders "d", a file at every tenth, with a side chain "e" at every `sideEvery`th level.
+// Made through descriptors, since the paths grow longer than the system takes.
+struct Chain {
+    int levels = 0;
+    int sideEvery = 0;
+    int sideLevels = 0;
+};
+
+void writeFileAt(int folder, const char* name, size_t bytes)
+{
+    const int file = ::openat(folder, name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string text(bytes, 'x');
+    ASSERT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(file);
+}
+
+void makeChain(int top, const Chain& chain)
+{
+    int at = ::dup(top);
+    for (int level = 0; level < chain.levels && at >= 0; ++level) {
+        if (level % 10 == 0)
+            writeFileAt(at, "f", 3000 + level % 7 * 1000);
+        ::mkdirat(at, "d", 0755);
+        if (chain.sideEvery > 0 && level % chain.sideEvery == 0) {
+            ::mkdirat(at, "e", 0755);
+            const int side = ::openat(at, "e", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            makeChain(side, {.levels = chain.sideLevels});
+            ::close(side);
+        }
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    ::close(at);
+}
+
+// The soft limit on open descriptors lowered for one test.
+class SoftDescriptorLimit {
+public:
+    explicit SoftDescriptorLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~SoftDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    SoftDescriptorLimit(const SoftDescriptorLimit&) = delete;
+    SoftDescriptorLimit& operator=(const SoftDescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 class FolderWalkTest : public ::testing::Test {
 protected:
@@ -114,8 +171,68 @@ TEST_F(FolderWalkTest, AStoppedWalkGivesNothing)
     EXPECT_EQ(FolderWalk(stop).bytesBelow(top), std::nullopt);
 }
 
-// In a child with a mount namespace of its own, a tmpfs mounted inside the tree: the walk
-// leaves it out as du -x does. The child writes "walk du inside" to the pipe.
+// Deeper than the descriptor limit allows folders to be held open at once, and back up again
+// into side chains that are only entered after the deep part below them is done.
+TEST_F(FolderWalkTest, CountsTreesOfAnyDepthUnderAnyDescriptorLimit)
+{
+    struct Case {
+        const char* what;
+        Chain chain;
+        rlim_t softLimit;
+    };
+    for (const Case& row : {
+             Case{"a chain far deeper than the limit", {.levels = 1000}, 128},
+             Case{"side chains below levels on the way", {.levels = 300, .sideEvery = 60, .sideLevels = 100}, 128},
+             Case{"a limit below what the walk would hold", {.levels = 150, .sideEvery = 30, .sideLevels = 70}, 20},
+         }) {
+        const fs::path deep = tree.root().base / "deep";
+        fs::create_directory(deep);
+        const int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        makeChain(folder, row.chain);
+        ::close(folder);
+        const auto expected = duBelow(deep);
+        ASSERT_TRUE(expected) << row.what;
+        std::optional<int64_t> walked;
+        {
+            const SoftDescriptorLimit limit(row.softLimit);
+            walked = walk(deep);
+        }
+        EXPECT_EQ(walked, *expected) << row.what;
+        // The standard library's removal stops at the longest path the system takes.
+        ASSERT_EQ(std::system(("rm -rf '" + deep.string() + "'").c_str()), 0);
+    }
+}
+
+// Listed mount points are known by their paths alone: here plain folders stand for mounts
+// that would hang at a look, and each is left out whether measured or met below.
+TEST_F(FolderWalkTest, ListedMountPointsAreLeftOutWhereverTheyAre)
+{
+    tree.write("/top/listed/big", std::string(400'000, 'x'));
+    const fs::path linked = tree.root().base / "link-to-root"; // the way the tree's own root is reached
+    fs::create_directory_symlink(tree.root().base, linked);
+    const int64_t listedBlocks = ownBlocks(top / "listed") + ownBlocks(top / "listed/big");
+    const int64_t whole = *walk(top);
+    const std::atomic<bool> stop{false};
+    FolderWalk listing(stop, {fs::canonical(top / "listed").string()});
+    struct Case {
+        const char* what;
+        fs::path folder;
+        int64_t expected;
+    };
+    for (const Case& row : {
+             Case{"measured itself", top / "listed", 0},
+             Case{"measured through a link on the way", linked / "top/listed", 0},
+             Case{"met below the measured folder", top, whole - listedBlocks},
+             Case{"met below, measured through a link on the way", linked / "top", whole - listedBlocks},
+             Case{"not below the measured folder", top / "a", *walk(top / "a")},
+         })
+        EXPECT_EQ(listing.bytesBelow(row.folder), row.expected) << row.what;
+}
+
+// A real mount, in a child with a mount namespace of its own: a tmpfs inside the tree is left
+// out as du -x leaves it, and so is the tmpfs when it is the measured folder itself, known by
+// its mark alone or by mountinfo; a folder inside it is measured within it. The child writes
+// its figures to the pipe.
 TEST_F(FolderWalkTest, NeverEntersAnotherMount)
 {
     int results[2];
@@ -127,27 +244,37 @@ TEST_F(FolderWalkTest, NeverEntersAnotherMount)
         fs::create_directories(top / "mnt");
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("tmpfs", (top / "mnt").c_str(), "tmpfs", 0, "size=16m") != 0)
-            ::_exit(77);
+            ::_exit(::geteuid() == 0 ? 78 : 77);
         tree.write("/top/mnt/on-tmpfs", std::string(3'000'000, 'x'));
-        const std::string line = std::to_string(walk(top).value_or(-1)) + " " + std::to_string(duBelow(top).value_or(-2))
-                                 + " " + std::to_string(walk(top / "mnt").value_or(-1)) + "\n";
+        tree.write("/top/mnt/inner/file", std::string(1'000'000, 'x'));
+        fs::create_directory_symlink(top, tree.root().base / "top-link");
+        const std::atomic<bool> stop{false};
+        FolderWalk listing(stop, {fs::canonical(top / "mnt").string()});
+        std::string line;
+        for (const auto figure : {walk(top), duBelow(top), walk(top / "mnt"), walk(tree.root().base / "top-link/mnt"),
+                                  listing.bytesBelow(top / "mnt"), walk(top / "mnt/inner")})
+            line += std::to_string(figure.value_or(-1)) + " ";
         const bool written = ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(results[1]);
-    char buffer[128] = {};
+    char buffer[256] = {};
     const ssize_t length = ::read(results[0], buffer, sizeof buffer - 1);
     ::close(results[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no mount namespace of our own here (needs root)";
+        GTEST_SKIP() << "no mount namespace of our own without root";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not mount a tmpfs as root";
     ASSERT_GT(length, 0);
-    long long walked = 0, du = 0, inside = 0;
-    ASSERT_EQ(std::sscanf(buffer, "%lld %lld %lld", &walked, &du, &inside), 3);
+    long long walked = 0, du = 0, mountPoint = 0, throughLink = 0, listed = 0, inside = 0;
+    ASSERT_EQ(std::sscanf(buffer, "%lld %lld %lld %lld %lld %lld", &walked, &du, &mountPoint, &throughLink, &listed, &inside), 6);
     EXPECT_EQ(walked, du);
     EXPECT_LT(walked, 3'000'000);
-    EXPECT_GE(inside, 3'000'000); // measured from its own root, the tmpfs is walked
+    EXPECT_EQ(mountPoint, 0);
+    EXPECT_EQ(throughLink, 0);
+    EXPECT_EQ(listed, 0);
+    EXPECT_GE(inside, 1'000'000);
 }
 
 } // namespace
