@@ -7,6 +7,7 @@
 #include "app/model/TrafficSampler.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
+#include "core/linux/BusAnswer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -74,9 +75,9 @@ void TalvexModel::start()
     startTimer();
     tick();
     if (watchBuses_) {
-        auto* watch = new SleepWatch(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), this);
-        connect(watch, &SleepWatch::sleeping, this, &TalvexModel::sleep);
-        connect(watch, &SleepWatch::waking, this, &TalvexModel::wake);
+        sleepWatch_ = std::make_unique<SleepWatch>(QString::fromStdString(sys::systemBusAddress()), QDBusConnection::sessionBus());
+        connect(sleepWatch_.get(), &SleepWatch::sleeping, this, &TalvexModel::sleep);
+        connect(sleepWatch_.get(), &SleepWatch::waking, this, &TalvexModel::wake);
     }
     if (settings_.wifiName())
         requestWiFiName();
@@ -194,6 +195,7 @@ void TalvexModel::shutdown()
         return;
     shutDown_ = true;
     timer_.stop();
+    sleepWatch_.reset(); // frees its wait on a system bus that may never answer
     const auto tool = trafficTool_;
     worker_.stop([tool] { killRunningChildren(tool); });
     history_.save();

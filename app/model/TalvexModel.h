@@ -36,6 +36,7 @@
 namespace orvane {
 
 class AppSettings;
+class SleepWatch;
 
 // What the model is built on. The defaults are the running program's; tests replace them.
 struct ModelOptions {
@@ -161,6 +162,7 @@ private:
     PublicAddress publicAddress_;
     SuspendDetector suspend_;
     bool watchBuses_;
+    std::unique_ptr<SleepWatch> sleepWatch_;
     // Declared last: its thread is joined before any of the above goes away.
     SamplingWorker worker_;
 };

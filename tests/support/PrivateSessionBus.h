@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace orvane::test {
@@ -32,6 +33,13 @@ public:
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         return address_;
     }
+
+    const QString& address() const { return address_; }
+
+    // A hung bus: the stopped daemon still takes connections into its socket's queue but
+    // answers nothing until it is resumed.
+    void pause() const { ::kill(static_cast<pid_t>(daemon_.processId()), SIGSTOP); }
+    void resume() const { ::kill(static_cast<pid_t>(daemon_.processId()), SIGCONT); }
 
     // A connection of its own to the started bus; closed with the bus.
     std::unique_ptr<QDBusConnection> connect(const QString& name)
@@ -82,6 +90,8 @@ protected:
         bus_.close();
         Base::TearDown();
     }
+
+    PrivateSessionBus& bus() { return bus_; }
 
     std::unique_ptr<QDBusConnection> client;
     std::unique_ptr<QDBusConnection> server;

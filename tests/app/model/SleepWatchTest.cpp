@@ -1,9 +1,10 @@
-// Sleep and wake announcements against a private bus started by the test.
+// Sleep and wake announcements against private buses started by the test.
 #include "app/model/SleepWatch.h"
 
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusMessage>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,13 @@
 namespace orvane {
 namespace {
 
-// The watch listens on `client`; the announcements come from `server`.
+// A bound far beyond what starting or ending the watch takes: the hang it guards against has no end.
+constexpr qint64 promptMs = 2000;
+
+QDBusConnection noBus(const char* name) { return QDBusConnection(QString::fromLatin1(name)); }
+
+// The watch's system bus is the test's bus at its address; its session bus is `client` or
+// none. The announcements come from `server`.
 class SleepWatchTest : public test::OnPrivateBus<> {
 protected:
     void announce(const QString& path, const QString& interface, const QString& name, bool value)
@@ -21,30 +28,84 @@ protected:
         signal << value;
         ASSERT_TRUE(server->send(signal));
     }
+    void announceLogind(bool start)
+    {
+        announce("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", start);
+    }
+    void count(SleepWatch& watch)
+    {
+        QObject::connect(&watch, &SleepWatch::sleeping, [this] { ++sleeping; });
+        QObject::connect(&watch, &SleepWatch::waking, [this] { ++waking; });
+    }
+
+    int sleeping = 0;
+    int waking = 0;
 };
 
 TEST_F(SleepWatchTest, logindPrepareForSleepOnTheSystemBus)
 {
     ASSERT_TRUE(server->registerService("org.freedesktop.login1"));
-    SleepWatch watch(*client, QDBusConnection(QStringLiteral("orvane-no-session-bus")));
-    int sleeping = 0, waking = 0;
-    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
-    QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
+    SleepWatch watch(bus().address(), noBus("orvane-no-session-bus"));
+    count(watch);
+    ASSERT_TRUE(test::waitUntil([&] { return watch.watchesSystemBus(); }));
     test::runEventsFor(50); // the match rule reaches the bus
-    announce("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", true);
+    announceLogind(true);
     ASSERT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
-    announce("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", false);
+    announceLogind(false);
     ASSERT_TRUE(test::waitUntil([&] { return waking == 1; }));
     EXPECT_EQ(sleeping, 1);
+}
+
+TEST_F(SleepWatchTest, aHungSystemBusIsWatchedOnceItAnswers)
+{
+    ASSERT_TRUE(server->registerService("org.freedesktop.login1"));
+    bus().pause();
+    QElapsedTimer timer;
+    timer.start();
+    SleepWatch watch(bus().address(), noBus("orvane-no-session-bus"));
+    EXPECT_LT(timer.elapsed(), promptMs);
+    count(watch);
+    test::runEventsFor(300);
+    EXPECT_FALSE(watch.watchesSystemBus());
+
+    bus().resume();
+    ASSERT_TRUE(test::waitUntil([&] { return watch.watchesSystemBus(); }));
+    test::runEventsFor(50);
+    announceLogind(true);
+    EXPECT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+}
+
+TEST_F(SleepWatchTest, endsAtOnceWhileTheSystemBusHangs)
+{
+    bus().pause();
+    auto watch = std::make_unique<SleepWatch>(bus().address(), noBus("orvane-no-session-bus"));
+    test::runEventsFor(100);
+    QElapsedTimer timer;
+    timer.start();
+    watch.reset();
+    EXPECT_LT(timer.elapsed(), promptMs);
+    bus().resume();
+}
+
+TEST_F(SleepWatchTest, theSessionBusIsHeardWhileTheSystemBusHangs)
+{
+    test::PrivateSessionBus systemBus;
+    ASSERT_FALSE(systemBus.start().isEmpty());
+    systemBus.pause();
+    ASSERT_TRUE(server->registerService("org.gnome.ScreenSaver"));
+    SleepWatch watch(systemBus.address(), *client);
+    count(watch);
+    test::runEventsFor(50);
+    announce("/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
+    EXPECT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+    EXPECT_FALSE(watch.watchesSystemBus());
 }
 
 TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)
 {
     ASSERT_TRUE(server->registerService("org.gnome.ScreenSaver"));
-    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-no-system-bus")), *client);
-    int sleeping = 0, waking = 0;
-    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
-    QObject::connect(&watch, &SleepWatch::waking, [&] { ++waking; });
+    SleepWatch watch(QString(), *client);
+    count(watch);
     test::runEventsFor(50);
     announce("/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
     ASSERT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
@@ -54,23 +115,25 @@ TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)
 
 TEST_F(SleepWatchTest, anotherSenderCannotPutItToSleep)
 {
-    SleepWatch watch(*client, *client);
-    int sleeping = 0;
-    QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
+    SleepWatch watch(bus().address(), *client);
+    count(watch);
+    ASSERT_TRUE(test::waitUntil([&] { return watch.watchesSystemBus(); }));
     test::runEventsFor(50);
-    // The announcing connection does not own the screen saver's name.
+    // The announcing connection owns neither the screen saver's name nor logind's.
     announce("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
+    announceLogind(true);
     test::runEventsFor(300);
     EXPECT_EQ(sleeping, 0);
 }
 
 TEST(SleepWatch, noBusAtAll)
 {
-    SleepWatch watch(QDBusConnection(QStringLiteral("orvane-none-1")), QDBusConnection(QStringLiteral("orvane-none-2")));
+    SleepWatch watch(QStringLiteral("unix:path=/nonexistent/orvane-bus"), noBus("orvane-none"));
     int sleeping = 0;
     QObject::connect(&watch, &SleepWatch::sleeping, [&] { ++sleeping; });
     test::runEventsFor(50);
     EXPECT_EQ(sleeping, 0);
+    EXPECT_FALSE(watch.watchesSystemBus());
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "app/settings/AppSettings.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
+#include "support/PrivateSessionBus.h"
+#include "support/ScopedEnv.h"
 
+#include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -324,6 +328,72 @@ TEST_F(TalvexModelTest, aHungHelperBlocksNeitherLaterTicksNorQuitting)
     model->shutdown();
     EXPECT_FALSE(model->timerRunning());
     model.reset();
+}
+
+// The system bus is a daemon of the test's own that hangs: it takes connections and answers
+// nothing until resumed. Its `server` connection stands in for logind.
+class TalvexModelOnHungSystemBus : public test::OnPrivateBus<TalvexModelTest> {
+protected:
+    void SetUp() override
+    {
+        OnPrivateBus::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(server->registerService("org.freedesktop.login1"));
+        systemBus.emplace("DBUS_SYSTEM_BUS_ADDRESS", bus().address().toStdString());
+        bus().pause();
+    }
+    void TearDown() override
+    {
+        bus().resume();
+        systemBus.reset();
+        OnPrivateBus::TearDown();
+    }
+
+    void announceSleep()
+    {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+        signal << true;
+        server->send(signal);
+    }
+
+    std::optional<test::ScopedEnv> systemBus;
+};
+
+// Bounds far beyond what either step takes: the hang they guard against has no end.
+constexpr qint64 promptMs = 2000;
+
+TEST_F(TalvexModelOnHungSystemBus, startsAndQuitsWithoutWaitingForIt)
+{
+    auto o = options();
+    o.watchBuses = true;
+    TalvexModel model(*settings, o);
+    QElapsedTimer timer;
+    timer.start();
+    model.start();
+    EXPECT_LT(timer.elapsed(), promptMs);
+    EXPECT_TRUE(model.timerRunning());
+    ASSERT_TRUE(waitForPublish(model));
+
+    timer.restart();
+    model.shutdown();
+    EXPECT_LT(timer.elapsed(), promptMs);
+}
+
+TEST_F(TalvexModelOnHungSystemBus, sleepsOnceTheBusAnswers)
+{
+    auto o = options();
+    o.watchBuses = true;
+    TalvexModel model(*settings, o);
+    model.start();
+    test::runEventsFor(100);
+    bus().resume();
+    // Announced until the watch, connecting once the bus answers, has heard it.
+    EXPECT_TRUE(test::waitUntil([&] {
+        announceSleep();
+        test::runEventsFor(50);
+        return !model.timerRunning();
+    }));
 }
 
 } // namespace
