@@ -3,6 +3,7 @@
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorSidebar.h"
+#include "app/monitor/MonitorWindow.h"
 #include "app/settings/AppSettings.h"
 #include "app/widgets/Signature.h"
 
@@ -52,6 +53,9 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     split->addWidget(detail_);
     split->setCollapsible(0, false);
     split->setCollapsible(1, false);
+    // The page column never scrolls sideways: the divider stops where the page is as narrow as
+    // in the smallest window with the narrowest sidebar, which the pages are laid out to fit.
+    detail_->setMinimumWidth(MonitorWindow::minimum.width() - sidebarMinimum - split->handleWidth());
     split->setStretchFactor(1, 1);
     split->setSizes({sidebarIdeal, 10000});
     auto* layout = new QVBoxLayout(this);
