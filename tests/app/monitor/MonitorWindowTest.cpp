@@ -170,6 +170,18 @@ TEST_F(MonitorWindowTest, MinimisedCountsAsVisibleButDoesNoWork)
     EXPECT_TRUE(view().live());
 }
 
+TEST_F(MonitorWindowTest, BroughtBackFromTheTaskbarItIsAsBigAsBeforeMinimising)
+{
+    controller->show(std::nullopt);
+    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized),
+                                          Qt::WindowStates(Qt::WindowFullScreen)}) {
+        window().setWindowState(before);
+        window().showMinimized();
+        controller->show(std::nullopt);
+        EXPECT_EQ(window().windowState() & ~Qt::WindowActive, before) << "from state " << int(before);
+    }
+}
+
 TEST_F(MonitorWindowTest, FramesAreKeptBetweenRunsInTheirOwnFile)
 {
     controller->show(std::nullopt);
