@@ -5,7 +5,9 @@
 #include "app/monitor/MonitorSidebar.h"
 #include "app/monitor/MonitorWindow.h"
 #include "app/settings/AppSettings.h"
+#include "app/widgets/FocusRing.h"
 #include "app/widgets/Signature.h"
+#include "app/widgets/TabOrder.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,6 +44,9 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     detail_->setWidgetResizable(true);
     detail_->setFrameShape(QFrame::NoFrame);
     detail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A Tab stop for scrolling a page without controls by the keyboard; frameless, it shows its
+    // focus by a ring of its own.
+    new FocusRing(*detail_);
     auto* holder = new QWidget(detail_);
     pageColumn_ = new QVBoxLayout(holder);
     pageColumn_->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +96,14 @@ void MonitorView::refresh()
     sidebar_->refresh(context_.feed.health());
     if (page_)
         page_->refresh();
+}
+
+// Pages make controls as readings need them; Tab takes them where they show, not in the order
+// they were made.
+bool MonitorView::focusNextPrevChild(bool next)
+{
+    tabInLayoutOrder(*this);
+    return QWidget::focusNextPrevChild(next);
 }
 
 // A new selection makes its page afresh; everything else updates the page in place.
