@@ -12,10 +12,13 @@
 #include "app/widgets/KV.h"
 #include "MonitorFakes.h"
 #include "PageTest.h"
+#include "support/ToolTips.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,61 @@ TEST_F(PagesTest, SensorsPageInRussian)
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Тепловое состояние"), "перегрев");
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});
+}
+
+// Names from outside the program may hold "&" or look like markup; a row too narrow for one
+// tells it whole in its tool tip, as it is.
+TEST_F(PagesTest, OutsideNamesShowInToolTipsAsTheyAre)
+{
+    test::TextChoicesScope english(test::english());
+    struct Case {
+        const char* what;
+        Module module;
+        std::function<void(test::FixedFeed&, const QString&)> fill;
+        const char* shown; // the tip, with "%1" for the name
+    };
+    const auto bytes = [](const QString& name) { return name.toStdString(); };
+    for (const QString& name : {QStringLiteral("AT&T Updater"), QStringLiteral("<b>Updater</b>")}) {
+        for (const Case& c : {
+                 Case{"process", Module::cpu,
+                      [&](auto& feed, const QString& n) { feed.processes = {{.pid = 1, .name = bytes(n), .cpu = 0.5}}; },
+                      "%1"},
+                 Case{"application", Module::network,
+                      [&](auto& feed, const QString& n) {
+                          feed.traffic = {{.name = bytes(n), .downPerSec = 1, .upPerSec = 1}};
+                      },
+                      "%1"},
+                 Case{"Wi-Fi network", Module::network,
+                      [](auto& feed, const QString& n) {
+                          feed.snapshot.network.interface = "wlan0";
+                          feed.label = QStringLiteral("Wi-Fi");
+                          feed.ssid = n;
+                      },
+                      "Wi-Fi «%1»"},
+                 Case{"volume", Module::disk,
+                      [&](auto& feed, const QString& n) {
+                          feed.snapshot.disk.volumes = {{.name = bytes(n), .path = "/", .total = 2, .free = 1}};
+                      },
+                      "%1"},
+                 Case{"sensor", Module::sensors,
+                      [&](auto& feed, const QString& n) { feed.snapshot.sensors.temps = {{bytes(n), 40}}; }, "%1"},
+                 Case{"fan", Module::sensors,
+                      [&](auto& feed, const QString& n) { feed.snapshot.sensors.fans = {{bytes(n), 1200}}; }, "%1"},
+             }) {
+            bench.feed.snapshot = {};
+            bench.feed.processes.clear();
+            bench.feed.traffic.clear();
+            bench.feed.ssid.reset();
+            c.fill(bench.feed, name);
+            open(MonSection::of(c.module));
+            QStringList tips;
+            for (const QWidget* widget : page->findChildren<QWidget*>())
+                if (!widget->toolTip().isEmpty())
+                    tips << test::shownToolTip(widget->toolTip());
+            EXPECT_TRUE(tips.contains(QString::fromUtf8(c.shown).arg(name)))
+                << c.what << ": " << tips.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
 }
 
 TEST_F(PagesTest, HistoryShowsItsTitle)
