@@ -53,6 +53,7 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(Card::spacing);
     }
 
     void setRows(std::span<const AppTraffic> rows)
