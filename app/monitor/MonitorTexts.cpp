@@ -3,6 +3,7 @@
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
+#include "app/text/TextChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,13 @@ QString connectionText(const std::string& interface, const QString& label, const
     if (!ssid)
         return label;
     return label + QStringLiteral(" «") + oneLine(*ssid) + QStringLiteral("»");
+}
+
+QString rateMark(double bytesPerSecond)
+{
+    if (!currentTextChoices().bits && bytesPerSecond > 0 && bytesPerSecond < 1)
+        return {};
+    return rateText(false, bytesPerSecond);
 }
 
 QString appRateText(double downPerSec, double upPerSec)

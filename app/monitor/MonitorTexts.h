@@ -29,6 +29,10 @@ QString latencyText(std::optional<double> milliseconds);
 // Wi-Fi name is still known), else the kind's label and, when a Wi-Fi name is known,
 // " «name»" after it, the name on one line.
 QString connectionText(const std::string& interface, const QString& label, const std::optional<QString>& ssid);
+// A label of a rate chart's value axis: rateText, but none for a rate between 0 and 1 byte a
+// second written in bytes. Bytes are written whole, so the middle mark of a quiet chart
+// (0.5 B/s) would read 1 B/s like the top one; it keeps its grid line without a label.
+QString rateMark(double bytesPerSecond);
 // An application's rates, "↓ 1.5 KB/s  ↑ 200 bytes/s".
 QString appRateText(double downPerSec, double upPerSec);
 

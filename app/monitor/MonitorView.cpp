@@ -3,8 +3,11 @@
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorSidebar.h"
+#include "app/monitor/MonitorWindow.h"
 #include "app/settings/AppSettings.h"
+#include "app/widgets/FocusRing.h"
 #include "app/widgets/Signature.h"
+#include "app/widgets/TabOrder.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,6 +44,9 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     detail_->setWidgetResizable(true);
     detail_->setFrameShape(QFrame::NoFrame);
     detail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A Tab stop for scrolling a page without controls by the keyboard; frameless, it shows its
+    // focus by a ring of its own.
+    new FocusRing(*detail_);
     auto* holder = new QWidget(detail_);
     pageColumn_ = new QVBoxLayout(holder);
     pageColumn_->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +58,9 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     split->addWidget(detail_);
     split->setCollapsible(0, false);
     split->setCollapsible(1, false);
+    // The page column never scrolls sideways: the divider stops where the page is as narrow as
+    // in the smallest window with the narrowest sidebar, which the pages are laid out to fit.
+    detail_->setMinimumWidth(MonitorWindow::minimum.width() - sidebarMinimum - split->handleWidth());
     split->setStretchFactor(1, 1);
     split->setSizes({sidebarIdeal, 10000});
     auto* layout = new QVBoxLayout(this);
@@ -87,6 +96,14 @@ void MonitorView::refresh()
     sidebar_->refresh(context_.feed.health());
     if (page_)
         page_->refresh();
+}
+
+// Pages make controls as readings need them; Tab takes them where they show, not in the order
+// they were made.
+bool MonitorView::focusNextPrevChild(bool next)
+{
+    tabInLayoutOrder(*this);
+    return QWidget::focusNextPrevChild(next);
 }
 
 // A new selection makes its page afresh; everything else updates the page in place.

@@ -32,6 +32,9 @@ public:
     MonitorSidebar& sidebar() const { return *sidebar_; }
     MonitorPage* page() const { return page_; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showSelection();
 

@@ -41,10 +41,9 @@ void MonitorWindowController::show(std::optional<Module> module)
         model_.tick();
     // Set after that tick, which therefore measures no traffic per application yet.
     model_.setTrafficWanted(true);
-    if (window_->isMinimized())
-        window_->showNormal();
-    else
-        window_->show();
+    // Back from the taskbar as it went there: a maximised or full-screen window stays so.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
     window_->raise();
     window_->activateWindow();
 }

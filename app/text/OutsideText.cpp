@@ -1,5 +1,7 @@
 #include "app/text/OutsideText.h"
 
+#include <QTextDocument>
+
 namespace orvane {
 
 namespace {
@@ -30,6 +32,11 @@ QString oneLine(const QString& text)
 QString oneLine(std::string_view bytes)
 {
     return oneLine(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+}
+
+QString toolTipOf(const QString& text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 QString fileUrlOf(std::string_view path)

@@ -1,5 +1,7 @@
 #include "app/widgets/ElidedLabel.h"
 
+#include "app/text/OutsideText.h"
+
 #include <QPainter>
 
 namespace orvane {
@@ -15,7 +17,7 @@ void ElidedLabel::setText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
-    setToolTip(text.toHtmlEscaped());
+    setToolTip(toolTipOf(text));
     setAccessibleName(text);
     // The layout is asked again only when the text wants more room than any before it.
     if (const int width = fontMetrics().horizontalAdvance(text); width > widest_) {

@@ -1,5 +1,6 @@
 #include "app/widgets/KV.h"
 
+#include "app/text/OutsideText.h"
 #include "app/widgets/TextStyle.h"
 #include "app/widgets/ValueLabel.h"
 
@@ -41,7 +42,7 @@ void KV::setValue(const QString& v)
     if (value_->text() == v)
         return;
     value_->setText(v);
-    value_->setToolTip(v.toHtmlEscaped());
+    value_->setToolTip(toolTipOf(v));
     setAccessibleDescription(v);
 }
 

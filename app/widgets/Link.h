@@ -7,7 +7,8 @@
 namespace orvane {
 
 // A text that opens a web address: plain text (addresses and names are never read as markup)
-// in the link colour, opened by a click or, once reached with Tab, by Enter or Space.
+// in the link colour, opened by a click or, once reached with Tab, by Enter or Space. Reached
+// with Tab, it wears the style's focus frame around its text.
 class Link : public QLabel {
     Q_OBJECT
 
@@ -21,6 +22,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void open();

@@ -14,7 +14,6 @@ namespace orvane {
 namespace {
 
 constexpr int padding = 14;
-constexpr int spacing = 8;
 constexpr qreal cornerRadius = 12;
 
 } // namespace

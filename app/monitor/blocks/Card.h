@@ -14,6 +14,10 @@ class Card : public QFrame {
     Q_OBJECT
 
 public:
+    // Between the blocks of a card, and between the rows of a list inside one, so that every
+    // row of a card stands as far from the next.
+    static constexpr int spacing = 8;
+
     explicit Card(const QString& title, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);

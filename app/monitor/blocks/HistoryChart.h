@@ -39,6 +39,8 @@ public:
     void setColor(QColor color);
     // How axis values are written, read at every drawing so units follow the settings.
     void setLabeller(Labeller labeller);
+    // The axis label of a value, empty where a mark goes without one.
+    QString label(double value) const;
 
     const std::vector<ChartPoint>& points() const { return points_; }
     double top() const { return top_; }
@@ -63,7 +65,6 @@ private:
     const QPolygonF& lineIn(const QRectF& plot) const;
     void drawValueAxis(QPainter& painter, const QRectF& plot) const;
     void drawTimeAxis(QPainter& painter, const QRectF& plot) const;
-    QString label(double value) const;
     qreal labelWidth() const;
 
     std::optional<double> maxY_;

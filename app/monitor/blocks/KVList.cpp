@@ -1,5 +1,7 @@
 #include "app/monitor/blocks/KVList.h"
 
+#include "app/monitor/blocks/Card.h"
+
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextStyle.h"
 #include "app/widgets/ValueLabel.h"
@@ -42,6 +44,7 @@ KVList::KVList(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Card::spacing);
 }
 
 void KVList::setRows(const std::vector<Row>& rows)

@@ -52,7 +52,7 @@ public:
         const QString value = procValueText(row, byCPU);
         value_->setText(value);
         const QString show = loc(QStringLiteral("a.showProcess"));
-        setToolTipIfNew(*show_, show.toHtmlEscaped());
+        setToolTipIfNew(*show_, show);
         setAccessibleNameIfNew(*show_, show + QStringLiteral(" ") + name);
         setAccessibleNameIfNew(*this, name + QStringLiteral(", ") + value);
     }

@@ -33,6 +33,8 @@ public:
     void setColor(QColor color);
     // How axis values are written; plain numbers when none is given.
     void setLabeller(Labeller labeller);
+    // The axis label of a value, empty where a mark goes without one.
+    QString label(double value) const;
 
     const std::vector<double>& values() const { return values_; }
     double top() const { return sparkTop(values_, maxY_); }
@@ -53,7 +55,6 @@ private:
     QPointF pointIn(const QRectF& plot, double top, std::size_t index) const;
     void drawAxis(QPainter& painter, const QRectF& plot, double chartTop) const;
     void drawSeries(QPainter& painter, const QRectF& plot, double chartTop) const;
-    QString label(double value) const;
     qreal labelWidth() const;
 
     std::vector<double> values_;

@@ -1,6 +1,7 @@
 #include "app/monitor/pages/HistoryDetail.h"
 
 #include "app/monitor/MonitorFeed.h"
+#include "app/monitor/MonitorTexts.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/text/Formatters.h"
@@ -78,7 +79,7 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     cpu_ = addChart("cpu", fractionTop, fraction);
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
-    down_ = addChart("down", std::nullopt, [](double rate) { return rateText(false, rate); });
+    down_ = addChart("down", std::nullopt, rateMark);
     temp_ = addChart("temp", celsiusTop, [](double celsius) { return temperatureText(celsius, false); });
 
     auto* eraseRow = new QWidget(this);

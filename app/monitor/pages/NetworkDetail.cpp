@@ -34,15 +34,6 @@ QString monthTrafficText(const MonthTraffic& counts)
     return QStringLiteral("↓ ") + bytesText(counts[0]) + QStringLiteral("  ↑ ") + bytesText(counts[1]);
 }
 
-// Byte rates below 1 KB/s are written in whole bytes, so the middle mark of a quiet chart
-// (0.5 B/s) would read 1 B/s like the top one; it keeps its grid line without a label.
-QString rateMark(double rate, bool bits)
-{
-    if (!bits && rate > 0 && rate < 1)
-        return {};
-    return rateText(false, rate);
-}
-
 } // namespace
 
 // The applications using the network, busiest first; rows are kept and reused so that a tick
@@ -53,6 +44,7 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(Card::spacing);
     }
 
     void setRows(std::span<const AppTraffic> rows)
@@ -116,7 +108,7 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     speedCard_ = new Card({}, this);
     speedCard_->setObjectName(QStringLiteral("speed"));
     spark_ = new Spark({}, std::nullopt, palette().color(QPalette::Highlight), speedCard_);
-    spark_->setLabeller([this](double rate) { return rateMark(rate, this->context().settings.bits()); });
+    spark_->setLabeller(rateMark);
     down_ = new KV({}, {}, speedCard_);
     up_ = new KV({}, {}, speedCard_);
     for (QWidget* row : std::initializer_list<QWidget*>{spark_, down_, up_})

@@ -3,6 +3,7 @@
 #include "app/monitor/MonitorPage.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/HistoryChart.h"
+#include "app/monitor/blocks/Spark.h"
 #include "app/monitor/pages/HistoryDetail.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/SegmentedControl.h"
@@ -118,10 +119,13 @@ TEST_F(HistoryPageTest, DownloadAxisFollowsItsLargestValueAndUploadAndDiskAreNev
         bool week;
         std::vector<double> down;
         double top;
+        QStringList labels; // bottom to top
     };
     const std::vector<Case> cases{
-        {"all below 1 byte per second", desktopDay3 + 120, false, {0.2, 0.9, 0.5}, 1},
-        {"the week, largest 250", desktopDay3 + 120, true, {10, 250, 40, 0.2, 0.9, 0.5}, 250},
+        // Bytes are written whole: 0.5 B/s would read "1 B/s" like the top mark.
+        {"all below 1 byte per second", desktopDay3 + 120, false, {0.2, 0.9, 0.5}, 1, {"0 B/s", "", "1 B/s"}},
+        {"the week, largest 250", desktopDay3 + 120, true, {10, 250, 40, 0.2, 0.9, 0.5}, 250,
+         {"0 B/s", "100 B/s", "200 B/s"}},
     };
     test::TextChoicesScope english(test::english());
     load("desktop.json", trioStart);
@@ -132,6 +136,10 @@ TEST_F(HistoryPageTest, DownloadAxisFollowsItsLargestValueAndUploadAndDiskAreNev
             page->findChild<SegmentedControl*>("range")->option(1).click();
         EXPECT_EQ(values("down"), c.down) << c.what;
         EXPECT_EQ(chart("down").top(), c.top) << c.what;
+        QStringList labels;
+        for (const double mark : sparkMarks(chart("down").top()))
+            labels << chart("down").label(mark);
+        EXPECT_EQ(labels, c.labels) << c.what;
         EXPECT_EQ(cardTitles(), (QStringList{"Processor", "Memory", "Network ↓"})) << c.what;
         for (const HistoryChart* each : page->findChildren<HistoryChart*>())
             for (const ChartPoint& point : each->points())

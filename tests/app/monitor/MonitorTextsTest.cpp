@@ -53,5 +53,22 @@ TEST(MonitorTextsTest, FanSpeedsDropTheFractionAndRefuseWhatNoIntegerHolds)
         EXPECT_EQ(fanSpeedText(rpm), text) << rpm;
 }
 
+TEST(MonitorTextsTest, RateMarksLeaveOutOnlyFractionsOfAByte)
+{
+    struct Case {
+        TextChoices choices;
+        double rate;
+        QString mark;
+    };
+    const TextChoices bits{.language = Lang::en, .bits = true};
+    for (const Case& c : {Case{test::english(), 0, "0 B/s"}, Case{test::english(), 0.5, ""},
+                          Case{test::english(), 0.999, ""}, Case{test::english(), 1, "1 B/s"},
+                          Case{test::english(), 2.5, "3 B/s"}, Case{test::english(), 1500, "1.5 KB/s"},
+                          Case{bits, 0.5, "4 b/s"}, Case{test::russian(), 0.5, ""}, Case{test::russian(), 1, "1 Б/с"}}) {
+        test::TextChoicesScope choices(c.choices);
+        EXPECT_EQ(rateMark(c.rate), c.mark) << c.rate;
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include "app/shell/SessionWindows.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/KV.h"
+#include "app/widgets/ValueLabel.h"
 #include "app/model/ModelFakes.h"
 #include "MonitorFakes.h"
 #include "support/EventLoop.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,18 @@ TEST_F(MonitorWindowTest, MinimisedCountsAsVisibleButDoesNoWork)
     EXPECT_TRUE(view().live());
 }
 
+TEST_F(MonitorWindowTest, BroughtBackFromTheTaskbarItIsAsBigAsBeforeMinimising)
+{
+    controller->show(std::nullopt);
+    for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized),
+                                          Qt::WindowStates(Qt::WindowFullScreen)}) {
+        window().setWindowState(before);
+        window().showMinimized();
+        controller->show(std::nullopt);
+        EXPECT_EQ(window().windowState() & ~Qt::WindowActive, before) << "from state " << int(before);
+    }
+}
+
 TEST_F(MonitorWindowTest, FramesAreKeptBetweenRunsInTheirOwnFile)
 {
     controller->show(std::nullopt);
@@ -264,6 +278,55 @@ TEST(MonitorViewTest, OnlyALiveViewFollowsPublishesAndItCatchesUpWhenShownAgain)
 
     view.setLive(true);
     EXPECT_EQ(total(), "50 %") << "shown again, it shows the latest reading at once";
+}
+
+
+// Drags the divider between the sidebar and the page by `dx` points, as the mouse does.
+void dragDivider(QSplitter& split, int dx)
+{
+    QWidget* handle = split.handle(1);
+    const QPoint from = handle->rect().center();
+    const QPoint to = from + QPoint(dx, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+TEST(MonitorViewTest, TheDividerStopsWhereThePageStillShowsEveryValueWhole)
+{
+    test::TextChoicesScope english(test::english());
+    test::PageBench bench;
+    bench.feed.snapshot.cpu.perfCores = 8;
+    bench.feed.snapshot.cpu.effCores = 4;
+    bench.feed.snapshot.cpu.loadAvg = {12.52, 11.87, 10.03};
+    MonitorNav nav;
+    for (const int width : {MonitorWindow::standard.width(), MonitorWindow::minimum.width()}) {
+        QWidget window;
+        window.resize(width, MonitorWindow::minimum.height());
+        auto* view = new MonitorView(nav, bench.context(), &window);
+        view->resize(window.size());
+        window.show();
+        view->setLive(true);
+        auto* split = view->findChild<QSplitter*>();
+        ASSERT_NE(split, nullptr);
+        dragDivider(*split, width); // as far right as the mouse goes
+        const QWidget* side = split->widget(0);
+        const QWidget* detail = split->widget(1);
+        EXPECT_GE(detail->width(), MonitorWindow::minimum.width() - side->minimumWidth() - split->handleWidth())
+            << width << ": the page keeps the window's smallest width less the sidebar's";
+        EXPECT_LE(detail->mapTo(&window, QPoint(detail->width(), 0)).x(), width)
+            << width << ": the page ends inside the window";
+        for (const ValueLabel* value : view->page()->findChildren<ValueLabel*>())
+            if (value->isVisibleTo(view)) {
+                EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text()))
+                    << width << ": " << value->text().toStdString();
+            }
+    }
 }
 
 } // namespace

@@ -126,6 +126,19 @@ TEST_F(NetworkPageTest, OnlineThroughWifiInEnglish)
     EXPECT_EQ(row("Ping to 1.1.1.1"), "<none>");
 }
 
+TEST_F(NetworkPageTest, AQuietMinuteLabelsEachMarkOnce)
+{
+    test::TextChoicesScope english(test::english());
+    bench.feed.charts.down = {0.1, 0.4, 0.2};
+    bench.feed.charts.up = {0.1, 0.3, 0.2};
+    openNetwork();
+    const Spark& spark = *page->findChild<Spark*>();
+    QStringList labels;
+    for (const double mark : sparkMarks(spark.top()))
+        labels << spark.label(mark);
+    EXPECT_EQ(labels, (QStringList{"0 B/s", "", "1 B/s"})) << "0.5 B/s, written whole, would read as the top";
+}
+
 TEST_F(NetworkPageTest, PublicAddressOnRequest)
 {
     test::TextChoicesScope english(test::english());

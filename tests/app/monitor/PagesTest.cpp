@@ -12,10 +12,16 @@
 #include "app/widgets/KV.h"
 #include "MonitorFakes.h"
 #include "PageTest.h"
+#include "support/EventLoop.h"
+#include "support/ToolTips.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +237,105 @@ TEST_F(PagesTest, SensorsPageInRussian)
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Тепловое состояние"), "перегрев");
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});
+}
+
+// Names from outside the program may hold "&" or look like markup; a row too narrow for one
+// tells it whole in its tool tip, as it is.
+TEST_F(PagesTest, OutsideNamesShowInToolTipsAsTheyAre)
+{
+    test::TextChoicesScope english(test::english());
+    struct Case {
+        const char* what;
+        Module module;
+        std::function<void(test::FixedFeed&, const QString&)> fill;
+        const char* shown; // the tip, with "%1" for the name
+    };
+    const auto bytes = [](const QString& name) { return name.toStdString(); };
+    for (const QString& name : {QStringLiteral("AT&T Updater"), QStringLiteral("<b>Updater</b>")}) {
+        for (const Case& c : {
+                 Case{"process", Module::cpu,
+                      [&](auto& feed, const QString& n) { feed.processes = {{.pid = 1, .name = bytes(n), .cpu = 0.5}}; },
+                      "%1"},
+                 Case{"application", Module::network,
+                      [&](auto& feed, const QString& n) {
+                          feed.traffic = {{.name = bytes(n), .downPerSec = 1, .upPerSec = 1}};
+                      },
+                      "%1"},
+                 Case{"Wi-Fi network", Module::network,
+                      [](auto& feed, const QString& n) {
+                          feed.snapshot.network.interface = "wlan0";
+                          feed.label = QStringLiteral("Wi-Fi");
+                          feed.ssid = n;
+                      },
+                      "Wi-Fi «%1»"},
+                 Case{"volume", Module::disk,
+                      [&](auto& feed, const QString& n) {
+                          feed.snapshot.disk.volumes = {{.name = bytes(n), .path = "/", .total = 2, .free = 1}};
+                      },
+                      "%1"},
+                 Case{"sensor", Module::sensors,
+                      [&](auto& feed, const QString& n) { feed.snapshot.sensors.temps = {{bytes(n), 40}}; }, "%1"},
+                 Case{"fan", Module::sensors,
+                      [&](auto& feed, const QString& n) { feed.snapshot.sensors.fans = {{bytes(n), 1200}}; }, "%1"},
+             }) {
+            bench.feed.snapshot = {};
+            bench.feed.processes.clear();
+            bench.feed.traffic.clear();
+            bench.feed.ssid.reset();
+            c.fill(bench.feed, name);
+            open(MonSection::of(c.module));
+            QStringList tips;
+            for (const QWidget* widget : page->findChildren<QWidget*>())
+                if (!widget->toolTip().isEmpty())
+                    tips << test::shownToolTip(widget->toolTip());
+            EXPECT_TRUE(tips.contains(QString::fromUtf8(c.shown).arg(name)))
+                << c.what << ": " << tips.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+// Rows of a name and a value stand one distance apart, whether they are a card's own rows or
+// the rows of a list whose length follows the readings (fans, sensors, months, applications).
+TEST_F(PagesTest, RowsOfNameAndValueStandOneSpacingApart)
+{
+    test::TextChoicesScope english(test::english());
+    bench.feed.snapshot.sensors = {.cpuTemp = 50,
+                                   .gpuTemp = 45,
+                                   .ssdTemp = 40,
+                                   .temps = {{"Core 0", 50}, {"Core 1", 51}},
+                                   .fans = {{"Fan 1", 1200}, {"Fan 2", 1300}},
+                                   .thermal = 1};
+    bench.feed.snapshot.network = {.interface = "eth0", .localIP = "10.0.0.2", .downPerSec = 10, .upPerSec = 20};
+    bench.feed.traffic = {{.name = "Editor", .downPerSec = 1, .upPerSec = 1}, {.name = "Player", .downPerSec = 1, .upPerSec = 1}};
+    bench.feed.setMonths({{"2026-05", {1, 2}}, {"2026-06", {3, 4}}});
+    const auto isRow = [](const QWidget* widget) {
+        return qobject_cast<const KV*>(widget) || qobject_cast<const KVList*>(widget->parent()) ||
+               widget->objectName().startsWith(QStringLiteral("app"));
+    };
+    for (const Module module : {Module::sensors, Module::network}) {
+        open(MonSection::of(module));
+        page->show();
+        test::settle();
+        page->resize(page->width(), page->sizeHint().height()); // as in the scrolling column
+        test::settle();
+        // From each row to the next shown row in the same layout.
+        std::map<int, int> pitches; // pitch → how often
+        for (const QWidget* container : page->findChildren<QWidget*>()) {
+            const QLayout* layout = container->layout();
+            const QWidget* previous = nullptr;
+            for (int i = 0; layout && i < layout->count(); ++i) {
+                const QWidget* widget = layout->itemAt(i)->widget();
+                if (!widget || !widget->isVisibleTo(page.get()))
+                    continue;
+                if (previous && isRow(previous) && isRow(widget))
+                    ++pitches[widget->y() - previous->y()];
+                previous = widget;
+            }
+        }
+        EXPECT_GE(pitches.size(), 1u);
+        EXPECT_EQ(pitches.size(), 1u) << rawValue(module) << ": from " << pitches.begin()->first << " to "
+                                      << pitches.rbegin()->first << " points";
+    }
 }
 
 TEST_F(PagesTest, HistoryShowsItsTitle)
