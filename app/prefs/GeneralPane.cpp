@@ -36,6 +36,17 @@ QComboBox* GeneralPane::addPicker(const QString& key)
 void GeneralPane::build()
 {
     form_ = groupedForm(this);
+    addLoginRows();
+    addIconRows();
+    addRefreshRow();
+    addLanguageRow();
+    addUnitRows();
+    addPingRow();
+    addWifiNameRows();
+}
+
+void GeneralPane::addLoginRows()
+{
     loginSwitch_ = switchRow(loc("s.login"), this);
     loginSwitch_->setObjectName("s.login");
     connect(loginSwitch_, &QCheckBox::clicked, this, &GeneralPane::setLogin);
@@ -43,7 +54,10 @@ void GeneralPane::build()
     loginNote_ = warningNote(loc("s.loginFail"), this);
     loginNote_->setObjectName("s.loginFail");
     form_->addRow(loginNote_);
+}
 
+void GeneralPane::addIconRows()
+{
     mode_ = addPicker("s.mode");
     addOptions<IconMode>(*mode_, "mode.");
     connect(mode_, &QComboBox::activated, this, [this](int i) { settings_.setIconMode(optionAt<IconMode>(*mode_, i)); });
@@ -54,14 +68,25 @@ void GeneralPane::build()
     fullHint_ = note(loc("s.full.hint"), this);
     fullHint_->setObjectName("s.full.hint");
     form_->addRow(fullHint_);
+}
 
+void GeneralPane::addRefreshRow()
+{
     interval_ = addPicker("s.interval");
     addOption(*interval_, loc("int.1"), 1.0);
     addOption(*interval_, loc("int.3"), 3.0);
     connect(interval_, &QComboBox::activated, this, [this](int i) { settings_.setInterval(interval_->itemData(i).toDouble()); });
+}
+
+void GeneralPane::addLanguageRow()
+{
     lang_ = addPicker("s.lang");
     addOptions<Lang>(*lang_, "lang.");
     connect(lang_, &QComboBox::activated, this, [this](int i) { settings_.setLang(optionAt<Lang>(*lang_, i)); });
+}
+
+void GeneralPane::addUnitRows()
+{
     // Unit symbols read the same in every language.
     temp_ = addPicker("s.temp");
     addOption(*temp_, QStringLiteral("°C"), false);
@@ -71,11 +96,18 @@ void GeneralPane::build()
     addOption(*speed_, loc("bytes"), false);
     addOption(*speed_, loc("bits"), true);
     connect(speed_, &QComboBox::activated, this, [this](int i) { settings_.setBits(speed_->itemData(i).toBool()); });
+}
 
+void GeneralPane::addPingRow()
+{
     ping_ = switchRow(loc("s.ping"), this);
     ping_->setObjectName("s.ping");
     connect(ping_, &QCheckBox::clicked, this, [this](bool on) { settings_.setPing(on); });
     form_->addRow(ping_);
+}
+
+void GeneralPane::addWifiNameRows()
+{
     wifiName_ = switchRow(loc("s.wifiName"), this);
     wifiName_->setObjectName("s.wifiName");
     connect(wifiName_, &QCheckBox::clicked, this, &GeneralPane::setWifiName);

@@ -36,6 +36,13 @@ protected:
 
 private:
     void build();
+    void addLoginRows();
+    void addIconRows();
+    void addRefreshRow();
+    void addLanguageRow();
+    void addUnitRows();
+    void addPingRow();
+    void addWifiNameRows();
     QComboBox* addPicker(const QString& key);
     void refresh();
     void showLogin();

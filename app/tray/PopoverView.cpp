@@ -145,54 +145,76 @@ void PopoverView::rebuildRows()
 void PopoverView::refreshMiddle()
 {
     const auto verdict = worst(data_.health);
+    const auto topLine = verdict ? std::nullopt : topConsumerText(data_.snap);
+    const QString key = middleKey(verdict, topLine);
+    if (key == middleKey_)
+        return;
+    middleKey_ = key;
+    dropMiddleContent();
+    if (verdict)
+        middleContent_ = buildTroubleCard(*verdict);
+    else if (topLine)
+        middleContent_ = buildTopConsumer(*topLine);
+    if (middleContent_)
+        middle_->addWidget(middleContent_);
+}
+
+QString PopoverView::middleKey(const std::optional<ModuleHealth>& verdict, const std::optional<QString>& topLine) const
+{
     QString key;
     if (verdict) {
         key = QStringLiteral("card|") + QString::number(int(verdict->level)) + QLatin1Char('|') + reasonText(*verdict)
               + QLatin1Char('|') + QString::number(int(confirmation_.pending())) + confirmation_.name();
         for (const HealthAction action : verdict->actions)
             key += QLatin1Char('|') + QString::fromLatin1(rawValue(action).data());
-    } else if (const auto line = topConsumerText(data_.snap)) {
-        key = QStringLiteral("top|") + *line;
+    } else if (topLine) {
+        key = QStringLiteral("top|") + *topLine;
     }
     key += QLatin1Char('|') + QString::number(int(settings_.colorBlind())) + QString::number(int(settings_.theme()));
     key += QLatin1Char('|') + loc(QStringLiteral("why"));
-    if (key == middleKey_)
+    return key;
+}
+
+// Replaced later, since the button that asked for this may belong to the old content.
+void PopoverView::dropMiddleContent()
+{
+    if (!middleContent_)
         return;
-    middleKey_ = key;
-    // Replaced later, since the button that asked for this may belong to the old content.
-    if (middleContent_) {
-        middleContent_->hide();
-        middleContent_->setParent(nullptr);
-        middleContent_->deleteLater();
-        middleContent_ = nullptr;
-    }
-    if (verdict) {
-        TroubleCard::Callbacks card{
-            [this](HealthAction action) { callbacks_.perform(action, worst(data_.health)->pid); },
-            [this] { askQuit(); },
-            [this] {
-                confirmation_.clear();
-                refreshMiddle();
-            },
-            [this] { confirmQuit(); }};
-        middleContent_ = new TroubleCard(*verdict, confirmation_, settings_, std::move(card), this);
-    } else if (const auto line = topConsumerText(data_.snap)) {
-        middleContent_ = new QWidget(this);
-        middleContent_->setObjectName(QStringLiteral("topConsumer"));
-        auto* layout = new QHBoxLayout(middleContent_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* label = plainLabel(calloutFont(), middleContent_);
-        label->setText(loc(QStringLiteral("eats")));
-        setSecondary(*label);
-        layout->addWidget(label);
-        layout->addStretch(1);
-        auto* value = plainLabel(calloutFont(), middleContent_);
-        value->setObjectName(QStringLiteral("value"));
-        value->setText(*line);
-        layout->addWidget(value);
-    }
-    if (middleContent_)
-        middle_->addWidget(middleContent_);
+    middleContent_->hide();
+    middleContent_->setParent(nullptr);
+    middleContent_->deleteLater();
+    middleContent_ = nullptr;
+}
+
+QWidget* PopoverView::buildTroubleCard(const ModuleHealth& verdict)
+{
+    TroubleCard::Callbacks card{
+        [this](HealthAction action) { callbacks_.perform(action, worst(data_.health)->pid); },
+        [this] { askQuit(); },
+        [this] {
+            confirmation_.clear();
+            refreshMiddle();
+        },
+        [this] { confirmQuit(); }};
+    return new TroubleCard(verdict, confirmation_, settings_, std::move(card), this);
+}
+
+QWidget* PopoverView::buildTopConsumer(const QString& line)
+{
+    auto* topConsumer = new QWidget(this);
+    topConsumer->setObjectName(QStringLiteral("topConsumer"));
+    auto* layout = new QHBoxLayout(topConsumer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = plainLabel(calloutFont(), topConsumer);
+    label->setText(loc(QStringLiteral("eats")));
+    setSecondary(*label);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    auto* value = plainLabel(calloutFont(), topConsumer);
+    value->setObjectName(QStringLiteral("value"));
+    value->setText(line);
+    layout->addWidget(value);
+    return topConsumer;
 }
 
 void PopoverView::askQuit()

@@ -4,6 +4,7 @@
 #include "app/tray/QuitConfirmation.h"
 #include "core/health/HealthAction.h"
 #include "core/health/Module.h"
+#include "core/health/ModuleHealth.h"
 
 #include <QWidget>
 
@@ -47,7 +48,11 @@ private:
     void buildFooter(QVBoxLayout& layout);
     void rebuildRows();
     void refreshMiddle();
-    void showCard();
+    // The middle is built again only when this changes: what it shows and what its look depends on.
+    QString middleKey(const std::optional<ModuleHealth>& verdict, const std::optional<QString>& topLine) const;
+    void dropMiddleContent();
+    QWidget* buildTroubleCard(const ModuleHealth& verdict);
+    QWidget* buildTopConsumer(const QString& line);
     void askQuit();
     void confirmQuit();
 

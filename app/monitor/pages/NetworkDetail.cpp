@@ -104,7 +104,16 @@ std::vector<KVList::Row> monthRows(const std::map<std::string, MonthTraffic>& mo
 NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
 {
     header_ = new Header(Module::network, context.settings, context.actions, this);
+    buildSpeedCard();
+    buildConnectionCard();
+    buildAppsCard();
+    buildMonthsCard();
+    for (QWidget* block : std::initializer_list<QWidget*>{header_, speedCard_, connectionCard_, appsCard_, monthsCard_})
+        column().addWidget(block);
+}
 
+void NetworkDetail::buildSpeedCard()
+{
     speedCard_ = new Card({}, this);
     speedCard_->setObjectName(QStringLiteral("speed"));
     spark_ = new Spark({}, std::nullopt, palette().color(QPalette::Highlight), speedCard_);
@@ -113,11 +122,24 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     up_ = new KV({}, {}, speedCard_);
     for (QWidget* row : std::initializer_list<QWidget*>{spark_, down_, up_})
         speedCard_->add(row);
+}
 
+void NetworkDetail::buildConnectionCard()
+{
     connectionCard_ = new Card({}, this);
     connectionCard_->setObjectName(QStringLiteral("connection"));
-    // The connection names a Wi-Fi network, whose name may be long: it gives way in its middle
-    // and keeps the kind and the closing mark.
+    QWidget* connection = buildConnectionRow();
+    localIP_ = new KV({}, {}, connectionCard_);
+    QWidget* external = buildExternalIPRow();
+    ping_ = new KV({}, {}, connectionCard_);
+    for (QWidget* row : std::initializer_list<QWidget*>{connection, localIP_, external, ping_})
+        connectionCard_->add(row);
+}
+
+// The connection names a Wi-Fi network, whose name may be long: it gives way in its middle
+// and keeps the kind and the closing mark.
+QWidget* NetworkDetail::buildConnectionRow()
+{
     auto* connection = new QWidget(connectionCard_);
     connectionKey_ = plainLabel(bodyFont(), connection);
     setSecondary(*connectionKey_);
@@ -129,7 +151,11 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     connectionLayout->setContentsMargins(0, 0, 0, 0);
     connectionLayout->addWidget(connectionKey_);
     connectionLayout->addWidget(connection_, 1);
-    localIP_ = new KV({}, {}, connectionCard_);
+    return connection;
+}
+
+QWidget* NetworkDetail::buildExternalIPRow()
+{
     auto* external = new QWidget(connectionCard_);
     external->setObjectName(QStringLiteral("externalRow"));
     externalKey_ = plainLabel(bodyFont(), external);
@@ -146,10 +172,11 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     externalLayout->addStretch(1);
     externalLayout->addWidget(externalIP_);
     externalLayout->addWidget(showExternal_);
-    ping_ = new KV({}, {}, connectionCard_);
-    for (QWidget* row : std::initializer_list<QWidget*>{connection, localIP_, external, ping_})
-        connectionCard_->add(row);
+    return external;
+}
 
+void NetworkDetail::buildAppsCard()
+{
     appsCard_ = new Card({}, this);
     appsCard_->setObjectName(QStringLiteral("perApp"));
     unavailable_ = plainLabel(bodyFont(), appsCard_);
@@ -162,7 +189,10 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     appsCard_->add(unavailable_);
     appsCard_->add(waiting_);
     appsCard_->add(apps_);
+}
 
+void NetworkDetail::buildMonthsCard()
+{
     monthsCard_ = new Card({}, this);
     monthsCard_->setObjectName(QStringLiteral("months"));
     noHistory_ = plainLabel(bodyFont(), monthsCard_);
@@ -172,9 +202,6 @@ NetworkDetail::NetworkDetail(const PageContext& context, QWidget* parent) : Moni
     months_ = new KVList(monthsCard_);
     monthsCard_->add(noHistory_);
     monthsCard_->add(months_);
-
-    for (QWidget* block : std::initializer_list<QWidget*>{header_, speedCard_, connectionCard_, appsCard_, monthsCard_})
-        column().addWidget(block);
 }
 
 void NetworkDetail::refresh()

@@ -37,6 +37,13 @@ public:
     void refresh() override;
 
 private:
+    void buildSpeedCard();
+    void buildConnectionCard();
+    QWidget* buildConnectionRow();
+    QWidget* buildExternalIPRow();
+    void buildAppsCard();
+    void buildMonthsCard();
+
     void refreshSpeed();
     void refreshConnection();
     void refreshApps();
