@@ -3,6 +3,7 @@
 #include <dbus/dbus.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -115,12 +116,13 @@ Properties propertiesIn(DBusMessageIter* dictionary)
     return properties;
 }
 
+// A property of the expected type; none when it is missing or of another type.
 template <typename T>
-T property(const Properties& properties, const char* name, T otherwise = {})
+std::optional<T> property(const Properties& properties, const char* name)
 {
     const auto found = properties.find(name);
     if (found == properties.end() || !std::holds_alternative<T>(found->second))
-        return otherwise;
+        return std::nullopt;
     return std::get<T>(found->second);
 }
 
@@ -128,18 +130,17 @@ void takeInterface(const std::string& object, const std::string& interface, cons
 {
     if (interface == blockInterface) {
         const auto drive = property<std::string>(properties, "Drive");
-        if (drive.size() > 1) // "/" stands for no drive
-            drives.driveOfDevice[property<uint64_t>(properties, "DeviceNumber")] = drive;
+        const auto device = property<uint64_t>(properties, "DeviceNumber");
+        if (drive && drive->size() > 1 && device) // "/" stands for no drive
+            drives.driveOfDevice[*device] = *drive;
     } else if (interface == ataInterface) {
         drives.ata[object] = {.supported = property<bool>(properties, "SmartSupported"),
                               .enabled = property<bool>(properties, "SmartEnabled"),
                               .failing = property<bool>(properties, "SmartFailing"),
-                              .updated = property<uint64_t>(properties, "SmartUpdated")};
+                              .updated = property<uint64_t>(properties, "SmartUpdated").value_or(0)};
     } else if (interface == nvmeInterface) {
-        NvmeSmart smart{.criticalWarnings = std::nullopt, .updated = property<uint64_t>(properties, "SmartUpdated")};
-        if (properties.contains("SmartCriticalWarning"))
-            smart.criticalWarnings = property<std::vector<std::string>>(properties, "SmartCriticalWarning");
-        drives.nvme[object] = smart;
+        drives.nvme[object] = {.criticalWarnings = property<std::vector<std::string>>(properties, "SmartCriticalWarning"),
+                               .updated = property<uint64_t>(properties, "SmartUpdated").value_or(0)};
     }
 }
 

@@ -58,6 +58,18 @@ QVariantMap ataProperties(bool supported, bool failing, qulonglong updated)
     return {{"SmartSupported", supported}, {"SmartEnabled", supported}, {"SmartFailing", failing}, {"SmartUpdated", updated}};
 }
 
+QVariantMap without(QVariantMap properties, const QString& name)
+{
+    properties.remove(name);
+    return properties;
+}
+
+QVariantMap with(QVariantMap properties, const QString& name, const QVariant& value)
+{
+    properties.insert(name, value);
+    return properties;
+}
+
 // The whole-disk block of the tree's disk (and one of another disk) pointing at the drive.
 ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
 {
@@ -143,11 +155,22 @@ TEST_F(DiskUtilHelperTest, PrintsTheStateUdisksReportsForTheRootDisk)
          "SMART Status: Verified\n"},
         {"nvme warning", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", QStringList{"spare"}}, {"SmartUpdated", qulonglong(1)}}}},
          "SMART Status: Failing\n"},
+        // A reply that leaves a verdict's property out, or sends it as another type, tells nothing.
+        {"no SmartFailing", {{"org.freedesktop.UDisks2.Drive.Ata", without(ataProperties(true, false, 1700000000), "SmartFailing")}}, ""},
+        {"no SmartSupported", {{"org.freedesktop.UDisks2.Drive.Ata", without(ataProperties(false, false, 0), "SmartSupported")}}, ""},
+        {"SmartFailing a text",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(true, false, 1700000000), "SmartFailing", QString("false"))}}, ""},
+        {"SmartSupported a number",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(false, false, 0), "SmartSupported", 0)}}, ""},
+        {"SmartFailing a number",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(true, false, 1700000000), "SmartFailing", uint(0))}}, ""},
+        {"nvme warnings a number",
+         {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", uint(0)}, {"SmartUpdated", qulonglong(1700000000)}}}}, ""},
     };
     ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     for (const auto& c : cases) {
         fake.objects = udisksObjects(c.drive);
-        EXPECT_EQ(runHelper(), c.printed) << c.name;
+        EXPECT_EQ(runHelper().toStdString(), c.printed.toStdString()) << c.name;
     }
 }
 
