@@ -198,7 +198,7 @@ TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
     const test::ScopedEnv sysRoot("ORVANE_SYSROOT", tree.root().base.string());
     const test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", address.toStdString());
     SMARTRead read([] {
-        SpawnProcessRunner runner(smartReadTimeLimit);
+        sys::SpawnProcessRunner runner(smartReadTimeLimit);
         return readSMARTStatus(runner, ORVANE_DISKUTIL_PATH);
     });
     QString status;
