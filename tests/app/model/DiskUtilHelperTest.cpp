@@ -18,7 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 using InterfaceMap = QMap<QString, QVariantMap>;
 using ObjectMap = QMap<QDBusObjectPath, InterfaceMap>;
@@ -82,6 +90,37 @@ ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
             {QDBusObjectPath(drivePath), driveInterfaces}};
 }
 
+// A Unix socket in place of a hung bus: the kernel takes connections for it, and nothing ever
+// reads or answers them. A full one has its queue of waiting connections filled, so that
+// connecting waits, as on a bus daemon that has stopped taking them.
+class SilentBus {
+public:
+    SilentBus(const std::filesystem::path& path, bool full) : path_(path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        const auto* at = reinterpret_cast<const sockaddr*>(&address);
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_TRUE(::bind(listener_, at, sizeof address) == 0 && ::listen(listener_, full ? 0 : 16) == 0) << path;
+        if (full) {
+            filler_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            EXPECT_EQ(::connect(filler_, at, sizeof address), 0);
+        }
+    }
+    ~SilentBus()
+    {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+    int listener_ = -1;
+    int filler_ = -1;
+};
+
 class DiskUtilHelperTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -110,11 +149,11 @@ protected:
         ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     }
 
-    QProcessEnvironment helperEnvironment() const
+    QProcessEnvironment helperEnvironment(const QString& busAddress) const
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ORVANE_SYSROOT", QString::fromStdString(tree.root().base.string()));
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         return environment;
     }
 
@@ -122,7 +161,7 @@ protected:
     QString runHelper()
     {
         QProcess helper;
-        helper.setProcessEnvironment(helperEnvironment());
+        helper.setProcessEnvironment(helperEnvironment(address));
         helper.start(ORVANE_DISKUTIL_PATH, {"info", "/"});
         EXPECT_TRUE(waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 10000));
         return QString::fromUtf8(helper.readAllStandardOutput());
@@ -190,6 +229,39 @@ TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
     EXPECT_EQ(runHelper(), "");
     EXPECT_EQ(fake.unanswered.size(), 1u);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(DiskUtilHelperTest, GivesUpOnABusThatNeverAnswersWithinItsLimit)
+{
+    struct Case {
+        const char* name;
+        bool full;
+    };
+    const Case cases[] = {{"a bus that takes the connection and says nothing", false},
+                          {"a bus that has stopped taking connections", true}};
+    // Both at once: each takes the whole limit.
+    std::vector<std::unique_ptr<SilentBus>> buses;
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& c : cases) {
+        buses.push_back(std::make_unique<SilentBus>(tree.root().at(c.full ? "/full-bus" : "/silent-bus"), c.full));
+        helpers.push_back(std::make_unique<QProcess>());
+        helpers.back()->setProcessEnvironment(helperEnvironment("unix:path=" + QString::fromStdString(buses.back()->path())));
+        helpers.back()->start(ORVANE_DISKUTIL_PATH, {"info", "/"});
+    }
+    std::vector<qint64> ended(helpers.size(), -1);
+    waitUntil([&] {
+        for (size_t i = 0; i < helpers.size(); ++i)
+            if (ended[i] < 0 && helpers[i]->state() == QProcess::NotRunning)
+                ended[i] = timer.elapsed();
+        return std::count(ended.begin(), ended.end(), -1) == 0;
+    });
+    for (size_t i = 0; i < helpers.size(); ++i) {
+        EXPECT_GE(ended[i], 0) << cases[i].name;
+        EXPECT_LT(ended[i], 5000) << cases[i].name; // the 3 s limit, with room for a sanitizer build's start and exit
+        EXPECT_EQ(helpers[i]->readAllStandardOutput(), "") << cases[i].name;
+    }
 }
 
 TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
