@@ -5,15 +5,12 @@
 // call and answers none; the helper sees a small tree with one disk. The scan walks a home
 // folder of a few files, so its time to finish bounds its time to start.
 // Usage: disk_visits [visits]
-#include "app/desktop/HealthActions.h"
 #include "app/model/HelperPath.h"
 #include "app/model/RunningHelper.h"
-#include "app/model/TalvexModel.h"
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorWindow.h"
-#include "app/monitor/MonitorWindowController.h"
 #include "app/monitor/pages/DiskDetail.h"
-#include "app/settings/AppSettings.h"
+#include "bench/LiveMonitor.h"
 #include "core/linux/ReadFile.h"
 
 #include <QApplication>
@@ -43,14 +40,6 @@ double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-class NoDesktop final : public orvane::DesktopActions, public orvane::AppWindows {
-public:
-    void openActivityMonitor() override {}
-    void openURL(const QString&) override {}
-    bool activate(int32_t) override { return false; }
-    bool closeAll(int32_t) override { return false; }
-};
 
 // Takes every call to the disk service and answers none.
 class SilentService final : public QDBusVirtualObject {
@@ -107,7 +96,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int visits = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    QTemporaryDir home, settingsDir, historyDir, stateDir, diskTree;
+    QTemporaryDir home, diskTree;
     for (const char* file : {"/.cache/a/file", "/.config/b/file", "/.local/share/c/file"})
         write(home.path() + file, "some bytes\n");
     qputenv("HOME", home.path().toUtf8());
@@ -137,23 +126,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // Only the helper reads these: the model below was made for this machine.
+    // The helper reads this, and the root below; the model is made for this machine first.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
 
-    auto settings = AppSettings::inFolder(settingsDir.path().toStdString());
-    settings->setPing(false);
-    settings->setWifiName(false);
-    ModelOptions options;
-    options.historyFolder = historyDir.path().toStdString();
-    options.watchBuses = false;
-    auto model = std::make_unique<TalvexModel>(*settings, options);
-    model->start();
+    auto monitor = std::make_unique<bench::LiveMonitor>();
     qputenv("ORVANE_SYSROOT", diskTree.path().toUtf8());
-    NoDesktop desktop;
-    HealthActions actions(desktop, desktop);
-    auto controller = std::make_unique<MonitorWindowController>(MonitorWindowController::Parts{.model = *model, .settings = *settings, .actions = actions, .desktop = desktop,
-                                        .framesFile = stateDir.filePath("frames.json").toStdString()});
-    controller->show(std::nullopt);
+    auto& controller = monitor->controller();
+    controller.show(std::nullopt);
 
     int mostAtOnce = 0;
     const auto runEventsFor = [&](int ms) {
@@ -168,13 +147,13 @@ int main(int argc, char** argv)
     const auto cpu = MonSection::of(Module::cpu);
     for (int visit = 0; visit < visits; ++visit) {
         if (visit > 0) {
-            controller->nav().setSel(cpu);
+            controller.nav().setSel(cpu);
             runEventsFor(100);
         }
-        controller->nav().setSel(disk);
+        controller.nav().setSel(disk);
         runEventsFor(100);
     }
-    auto* page = controller->window()->findChild<DiskDetail*>();
+    auto* page = controller.window()->findChild<DiskDetail*>();
     if (!page) {
         std::fprintf(stderr, "the disk page is not shown\n");
         return 1;
@@ -189,9 +168,8 @@ int main(int argc, char** argv)
     std::printf("folder scan asked after the visits: done in %.0f ms%s\n", scanTime, page->scanning() ? " (not done)" : "");
 
     const auto quitting = Clock::now();
-    controller.reset();
-    model->shutdown();
-    model.reset();
+    monitor->model().shutdown();
+    monitor.reset();
     app.reset();
     std::printf("quitting after that: %.0f ms\n", millisecondsSince(quitting));
     daemon.kill();
