@@ -4,16 +4,12 @@
 // memory after each page of the first round. Offscreen unless QT_QPA_PLATFORM says otherwise.
 // The latency probe is off, so nothing leaves the machine.
 // Usage: monitor_cost [rounds]
-#include "app/desktop/HealthActions.h"
-#include "app/model/TalvexModel.h"
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorWindow.h"
-#include "app/monitor/MonitorWindowController.h"
-#include "app/settings/AppSettings.h"
+#include "bench/LiveMonitor.h"
 #include "bench/Probes.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -38,14 +34,6 @@ void settle(QWidget& window)
     window.repaint();
 }
 
-class NoDesktop final : public orvane::DesktopActions, public orvane::AppWindows {
-public:
-    void openActivityMonitor() override {}
-    void openURL(const QString&) override {}
-    bool activate(int32_t) override { return false; }
-    bool closeAll(int32_t) override { return false; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,19 +44,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
 
-    QTemporaryDir settingsDir, historyDir, stateDir;
-    auto settings = AppSettings::inFolder(settingsDir.path().toStdString());
-    settings->setPing(false);
-    settings->setWifiName(false);
-    ModelOptions options;
-    options.historyFolder = historyDir.path().toStdString();
-    options.watchBuses = false;
-    TalvexModel model(*settings, options);
-    model.start();
-    NoDesktop desktop;
-    HealthActions actions(desktop, desktop);
-    MonitorWindowController controller({.model = model, .settings = *settings, .actions = actions, .desktop = desktop,
-                                        .framesFile = stateDir.filePath("frames.json").toStdString()});
+    orvane::bench::LiveMonitor monitor;
+    auto& controller = monitor.controller();
 
     // A publish or two first, so the pages show real readings.
     for (auto until = Clock::now() + std::chrono::milliseconds(2500); Clock::now() < until;)
@@ -97,6 +74,6 @@ int main(int argc, char** argv)
     std::printf("page switch over %zu: median %.2f ms, slowest %.2f ms; RSS %.1f MiB, peak %.1f MiB\n", switches.size(),
                 switches[switches.size() / 2], switches.back(), orvane::bench::statusKiB("VmRSS:") / 1024.0,
                 orvane::bench::statusKiB("VmHWM:") / 1024.0);
-    model.shutdown();
+    monitor.model().shutdown();
     return 0;
 }

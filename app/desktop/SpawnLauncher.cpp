@@ -1,7 +1,8 @@
 #include "app/desktop/SpawnLauncher.h"
 
-#include "app/desktop/ChildStart.h"
+#include "app/desktop/XdgEnvironment.h"
 #include "core/diagnostics/Diagnostics.h"
+#include "core/linux/ChildStart.h"
 
 #include <thread>
 
@@ -11,7 +12,7 @@ namespace {
 
 void reap(pid_t pid)
 {
-    std::thread([pid] { reapChild(pid); }).detach();
+    std::thread([pid] { sys::reapChild(pid); }).detach();
 }
 
 } // namespace
@@ -20,8 +21,9 @@ bool SpawnLauncher::launch(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
         return false;
-    const auto pid = startChild({.session = ChildStart::Session::own, .inputFromNull = true, .closeOthers = true},
-                                arguments, /*searchPath=*/true);
+    const auto program = findProgram(arguments.front(), XdgEnvironment::fromProcess().searchPath);
+    const auto pid = sys::startChild({.session = sys::ChildStart::Session::own, .inputFromNull = true, .closeOthers = true},
+                                     program.string(), arguments);
     if (!pid) {
         diag::warnOnce(diag::Area::desktop, "start " + arguments.front(), arguments.front() + " cannot be started");
         return false;

@@ -43,8 +43,10 @@ private:
 };
 
 // The SMART status read of the disk page: runs the helper on a thread of its own (it waits on
-// a process that may take seconds) and hands the status back on this object's thread.
-// A read still running when the object goes ends at its time limit; its result is dropped.
+// a process that may take seconds) and hands the status back on this object's thread. One read
+// runs at a time in the whole program: a start while any read runs waits for that read and
+// takes its result. A read still running when the object goes ends at its time limit; this
+// object's share of the result is dropped.
 class SMARTRead final : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ public:
     explicit SMARTRead(QObject* parent = nullptr);
     explicit SMARTRead(Read read, QObject* parent = nullptr);
 
-    // Starts a read; one still running goes on, and only the latest read reports.
+    // Asks for the status; nothing more while this object waits for an answer.
     void start();
 
 signals:
@@ -63,7 +65,7 @@ signals:
 
 private:
     Read read_;
-    std::shared_ptr<int> latest_;
+    bool waiting_ = false;
 };
 
 } // namespace orvane

@@ -37,7 +37,7 @@ std::optional<QString> smartStatusFromOutput(const std::string& output)
     return std::nullopt;
 }
 
-std::optional<QString> readSMARTStatus(ProcessRunner& runner, const std::filesystem::path& tool)
+std::optional<QString> readSMARTStatus(sys::ProcessRunner& runner, const std::filesystem::path& tool)
 {
     const auto output = runner.runAnyExit(tool.string(), {"info", "/"});
     return output ? smartStatusFromOutput(*output) : std::nullopt;
@@ -45,7 +45,7 @@ std::optional<QString> readSMARTStatus(ProcessRunner& runner, const std::filesys
 
 std::optional<QString> readSMARTStatus()
 {
-    SpawnProcessRunner runner(smartReadTimeLimit);
+    sys::SpawnProcessRunner runner(smartReadTimeLimit);
     return readSMARTStatus(runner, installedHelper("orvane-diskutil"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ProcessRunner.h"
+#include "core/linux/ProcessRunner.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ inline constexpr std::chrono::seconds smartReadTimeLimit{10};
 // Runs the SMART helper ("info /") and reads its status line, whatever its exit status.
 // None when it cannot be launched, is killed at the runner's limit, or prints no status.
 // Blocking: never on the user interface thread.
-std::optional<QString> readSMARTStatus(ProcessRunner& runner, const std::filesystem::path& tool);
+std::optional<QString> readSMARTStatus(sys::ProcessRunner& runner, const std::filesystem::path& tool);
 
 // The same with the helper installed with this program and a runner limited to
 // smartReadTimeLimit.

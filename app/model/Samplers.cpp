@@ -2,7 +2,7 @@
 
 namespace orvane {
 
-Samplers::Samplers(const sys::SysRoot& root, const sys::Clock& clock, std::filesystem::path trafficTool, ProcessRunner& runner)
+Samplers::Samplers(const sys::SysRoot& root, const sys::Clock& clock, std::filesystem::path trafficTool, sys::ProcessRunner& runner)
     : root_(root)
     , statVfs_(sys::makeStatVfs(root))
     , cpu(root)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/model/ProcessRunner.h"
 #include "app/model/TrafficSampler.h"
 #include "core/linux/Clock.h"
+#include "core/linux/ProcessRunner.h"
 #include "core/linux/StatVfs.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/BatterySampler.h"
@@ -25,7 +25,7 @@ class Samplers {
 public:
     // `runner` launches the traffic helper at `trafficTool`; the clock and the runner must
     // outlive the samplers.
-    Samplers(const sys::SysRoot& root, const sys::Clock& clock, std::filesystem::path trafficTool, ProcessRunner& runner);
+    Samplers(const sys::SysRoot& root, const sys::Clock& clock, std::filesystem::path trafficTool, sys::ProcessRunner& runner);
 
     Samplers(const Samplers&) = delete;
     Samplers& operator=(const Samplers&) = delete;

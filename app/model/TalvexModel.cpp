@@ -39,7 +39,7 @@ TalvexModel::TalvexModel(AppSettings& settings, ModelOptions options, QObject* p
     , notifier_(injectedOr(options.notifier, ownNotifier_))
     , hasAppIdentity_(options.hasAppIdentity ? std::move(options.hasAppIdentity)
                                              : std::function<bool()>([] { return hasDesktopEntry(appId); }))
-    , ownRunner_(options.trafficRunner ? nullptr : std::make_unique<SpawnProcessRunner>())
+    , ownRunner_(options.trafficRunner ? nullptr : std::make_unique<sys::SpawnProcessRunner>())
     , ownNl80211_(options.nl80211 ? nullptr : std::make_unique<sys::NetlinkNl80211>())
     , trafficTool_(options.trafficTool)
     , latencyTarget_(options.latencyTarget)

@@ -3,7 +3,6 @@
 #include "app/model/Alerts.h"
 #include "app/model/AppTraffic.h"
 #include "app/model/Notifier.h"
-#include "app/model/ProcessRunner.h"
 #include "app/model/PublicAddress.h"
 #include "app/model/SamplingJob.h"
 #include "app/model/SamplingWorker.h"
@@ -17,6 +16,7 @@
 #include "core/history/HistoryStore.h"
 #include "core/linux/Clock.h"
 #include "core/linux/Nl80211.h"
+#include "core/linux/ProcessRunner.h"
 #include "core/linux/SysRoot.h"
 #include "core/sampling/LatencyProbe.h"
 
@@ -47,7 +47,7 @@ struct ModelOptions {
     QUrl publicAddressUrl = PublicAddress::defaultServiceUrl();
     std::filesystem::path trafficTool = AppTrafficSampler::installedTool();
     Notifier* notifier = nullptr;        // the desktop's notification service when none
-    ProcessRunner* trafficRunner = nullptr; // a started child with a time limit when none
+    sys::ProcessRunner* trafficRunner = nullptr; // a started child with a time limit when none
     sys::Nl80211* nl80211 = nullptr;     // the kernel's wireless interface when none
     std::function<bool()> hasAppIdentity; // the installed desktop entry when none
     bool watchBuses = true;              // sleep and wake signals of the system and session buses
@@ -131,7 +131,7 @@ private:
     std::unique_ptr<Notifier> ownNotifier_;
     Notifier& notifier_;
     std::function<bool()> hasAppIdentity_;
-    std::unique_ptr<ProcessRunner> ownRunner_;
+    std::unique_ptr<sys::ProcessRunner> ownRunner_;
     std::unique_ptr<sys::Nl80211> ownNl80211_;
     std::filesystem::path trafficTool_;
     LatencyTarget latencyTarget_;

@@ -28,7 +28,7 @@ double rate(uint64_t now, uint64_t before, double seconds) { return now > before
 
 } // namespace
 
-AppTrafficSampler::AppTrafficSampler(std::filesystem::path tool, ProcessRunner& runner, const sys::Clock& clock)
+AppTrafficSampler::AppTrafficSampler(std::filesystem::path tool, sys::ProcessRunner& runner, const sys::Clock& clock)
     : tool_(std::move(tool)), runner_(runner), clock_(clock)
 {
 }

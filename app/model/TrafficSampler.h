@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/AppTraffic.h"
-#include "app/model/ProcessRunner.h"
 #include "app/model/TrafficOutput.h"
 #include "core/linux/Clock.h"
+#include "core/linux/ProcessRunner.h"
 
 #include <chrono>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace orvane {
 // into rates. Used only from the sampling thread.
 class AppTrafficSampler {
 public:
-    AppTrafficSampler(std::filesystem::path tool, ProcessRunner& runner, const sys::Clock& clock);
+    AppTrafficSampler(std::filesystem::path tool, sys::ProcessRunner& runner, const sys::Clock& clock);
 
     // Whether the helper can be used: it is an executable file and the program does not run
     // in a Flatpak or Snap sandbox, which hides the host's sockets and processes.
@@ -36,7 +36,7 @@ public:
 
 private:
     std::filesystem::path tool_;
-    ProcessRunner& runner_;
+    sys::ProcessRunner& runner_;
     const sys::Clock& clock_;
     TrafficSums last_;
     std::optional<std::chrono::nanoseconds> lastTime_;

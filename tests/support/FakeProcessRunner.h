@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ProcessRunner.h"
+#include "core/linux/ProcessRunner.h"
 
 #include <deque>
 
@@ -8,7 +8,7 @@ namespace orvane::test {
 
 // Answers each run with the next recorded output (none = the launch failed) and notes the
 // command lines it was asked to run.
-class FakeProcessRunner final : public ProcessRunner {
+class FakeProcessRunner final : public sys::ProcessRunner {
 public:
     std::optional<std::string> run(const std::string& program, const std::vector<std::string>& arguments) override
     {

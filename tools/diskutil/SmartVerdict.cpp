@@ -21,12 +21,16 @@ nlohmann::json member(const nlohmann::json& object, const char* name)
 SmartState ataState(const AtaSmart& smart)
 {
     if (!smart.supported)
+        return SmartState::unknown;
+    if (!*smart.supported)
         return SmartState::notSupported;
-    if (smart.failing)
+    if (!smart.failing)
+        return SmartState::unknown;
+    if (*smart.failing)
         return SmartState::failing;
     // A drive whose data udisks2 has never read, or that has SMART switched off, has told
     // nothing yet: it is not known to be healthy.
-    if (!smart.enabled || smart.updated == 0)
+    if (smart.enabled != true || smart.updated == 0)
         return SmartState::unknown;
     return SmartState::verified;
 }

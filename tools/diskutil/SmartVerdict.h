@@ -11,11 +11,12 @@ namespace orvane::diskutil {
 
 enum class SmartState { verified, failing, notSupported, unknown };
 
-// What udisks2 reports of an ATA drive's self-assessment.
+// What udisks2 reports of an ATA drive's self-assessment; a flag it left out, or sent as
+// another type, is none: it tells nothing either way.
 struct AtaSmart {
-    bool supported = false;
-    bool enabled = false;
-    bool failing = false;
+    std::optional<bool> supported;
+    std::optional<bool> enabled;
+    std::optional<bool> failing;
     uint64_t updated = 0; // when the data was last read (seconds since the epoch); 0 = never
 };
 

@@ -2,8 +2,14 @@
 
 #include <dbus/dbus.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -115,12 +121,13 @@ Properties propertiesIn(DBusMessageIter* dictionary)
     return properties;
 }
 
+// A property of the expected type; none when it is missing or of another type.
 template <typename T>
-T property(const Properties& properties, const char* name, T otherwise = {})
+std::optional<T> property(const Properties& properties, const char* name)
 {
     const auto found = properties.find(name);
     if (found == properties.end() || !std::holds_alternative<T>(found->second))
-        return otherwise;
+        return std::nullopt;
     return std::get<T>(found->second);
 }
 
@@ -128,19 +135,81 @@ void takeInterface(const std::string& object, const std::string& interface, cons
 {
     if (interface == blockInterface) {
         const auto drive = property<std::string>(properties, "Drive");
-        if (drive.size() > 1) // "/" stands for no drive
-            drives.driveOfDevice[property<uint64_t>(properties, "DeviceNumber")] = drive;
+        const auto device = property<uint64_t>(properties, "DeviceNumber");
+        if (drive && drive->size() > 1 && device) // "/" stands for no drive
+            drives.driveOfDevice[*device] = *drive;
     } else if (interface == ataInterface) {
         drives.ata[object] = {.supported = property<bool>(properties, "SmartSupported"),
                               .enabled = property<bool>(properties, "SmartEnabled"),
                               .failing = property<bool>(properties, "SmartFailing"),
-                              .updated = property<uint64_t>(properties, "SmartUpdated")};
+                              .updated = property<uint64_t>(properties, "SmartUpdated").value_or(0)};
     } else if (interface == nvmeInterface) {
-        NvmeSmart smart{.criticalWarnings = std::nullopt, .updated = property<uint64_t>(properties, "SmartUpdated")};
-        if (properties.contains("SmartCriticalWarning"))
-            smart.criticalWarnings = property<std::vector<std::string>>(properties, "SmartCriticalWarning");
-        drives.nvme[object] = smart;
+        drives.nvme[object] = {.criticalWarnings = property<std::vector<std::string>>(properties, "SmartCriticalWarning"),
+                               .updated = property<uint64_t>(properties, "SmartUpdated").value_or(0)};
     }
+}
+
+using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
+using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
+std::string systemBusAddress()
+{
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address && *address ? address : "unix:path=/var/run/dbus/system_bus_socket";
+}
+
+// A private connection to the system bus, made by `deadline`. Connecting waits with no limit
+// on a bus that has stopped taking connections once its queue of them is full, so it runs on a
+// thread of its own; one still waiting at the deadline is left to the end of this short-lived
+// program.
+Connection connectedBus(std::chrono::steady_clock::time_point deadline)
+{
+    auto opened = std::make_shared<std::promise<DBusConnection*>>();
+    auto connection = opened->get_future();
+    try {
+        std::thread([opened, address = systemBusAddress()] {
+            Error error;
+            opened->set_value(dbus_connection_open_private(address.c_str(), &error));
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    if (connection.wait_until(deadline) != std::future_status::ready)
+        return nullptr;
+    return Connection(connection.get());
+}
+
+Message busMethod(const char* name)
+{
+    return Message(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", name));
+}
+
+std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+// Whether the bus has taken this program's credentials by `deadline`. A call sent before then
+// would wait for that with no limit, whatever limit it was given.
+bool authenticated(DBusConnection* connection, std::chrono::steady_clock::time_point deadline)
+{
+    while (!dbus_connection_get_is_authenticated(connection)) {
+        const auto left = timeLeft(deadline);
+        if (left.count() <= 0 || !dbus_connection_read_write(connection, static_cast<int>(left.count())))
+            return false;
+    }
+    return true;
+}
+
+// The reply to `message`; none when there is none, it is an error, or it has not come by
+// `deadline`.
+Message call(DBusConnection* connection, DBusMessage* message, std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = timeLeft(deadline);
+    if (!message || left.count() <= 0)
+        return nullptr;
+    Error error;
+    return Message(dbus_connection_send_with_reply_and_block(connection, message, static_cast<int>(left.count()), &error));
 }
 
 // The reply of GetManagedObjects: a{oa{sa{sv}}}.
@@ -162,17 +231,18 @@ UdisksDrives drivesIn(DBusMessage* reply)
 
 std::optional<UdisksDrives> askUdisks(std::chrono::milliseconds timeLimit)
 {
-    Error error;
-    const std::unique_ptr<DBusConnection, ConnectionClose> connection(dbus_bus_get_private(DBUS_BUS_SYSTEM, &error));
+    // dbus_bus_get_private waits with no limit for a bus that takes the connection and never
+    // answers: the connection is made, authenticated and greeted here, all within the limit.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto connection = connectedBus(deadline);
     if (!connection)
         return std::nullopt;
     dbus_connection_set_exit_on_disconnect(connection.get(), false);
-    const std::unique_ptr<DBusMessage, MessageUnref> call(
-        dbus_message_new_method_call(service, "/org/freedesktop/UDisks2", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects"));
-    if (!call)
+    if (!authenticated(connection.get(), deadline) || !call(connection.get(), busMethod("Hello").get(), deadline))
         return std::nullopt;
-    const std::unique_ptr<DBusMessage, MessageUnref> reply(
-        dbus_connection_send_with_reply_and_block(connection.get(), call.get(), static_cast<int>(timeLimit.count()), &error));
+    const Message objects(
+        dbus_message_new_method_call(service, "/org/freedesktop/UDisks2", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects"));
+    const auto reply = call(connection.get(), objects.get(), deadline);
     if (!reply)
         return std::nullopt;
     return drivesIn(reply.get());

@@ -1,7 +1,7 @@
-#include "app/desktop/ChildStart.h"
 #include "app/desktop/SpawnLauncher.h"
-#include "app/model/ProcessRunner.h"
+#include "core/linux/ChildStart.h"
 #include "core/linux/DescriptorLimit.h"
+#include "core/linux/ProcessRunner.h"
 #include "core/linux/ReadFile.h"
 
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ int checkChildren(const fs::path& folder)
         return cannotRaise;
 
     const std::string expected = std::to_string(startingLimit) + "\n";
-    if (SpawnProcessRunner().run("/bin/sh", {"-c", "ulimit -Sn"}) != expected)
+    if (sys::SpawnProcessRunner().run("/bin/sh", {"-c", "ulimit -Sn"}) != expected)
         return runnerDisagrees;
     const fs::path written = folder / "limit";
     if (!SpawnLauncher().launch({"sh", "-c", "ulimit -Sn > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", written.string()}))
@@ -62,10 +62,12 @@ TEST(ChildStart, ChildrenStartWithTheDescriptorLimitThisProgramStartedWith)
 
 TEST(ChildStart, AProgramThatCannotStartIsReported)
 {
-    for (const auto& [arguments, search] : std::vector<std::pair<std::vector<std::string>, bool>>{
-             {{"/nonexistent/program"}, false}, {{"no-such-program-anywhere"}, true}, {{"sh"}, false}, {{}, true}}) {
-        EXPECT_EQ(startChild({}, arguments, search), std::nullopt) << (arguments.empty() ? "" : arguments.front());
+    // The program is a path: a bare name is not looked for.
+    for (const auto& [program, arguments] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"/nonexistent/program", {"/nonexistent/program"}}, {"sh", {"sh"}}, {"", {"sh"}}, {"/bin/sh", {}}}) {
+        EXPECT_EQ(sys::startChild({}, program, arguments), std::nullopt) << program;
     }
+    EXPECT_FALSE(SpawnLauncher().launch({"no-such-program-anywhere"}));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,28 +91,83 @@ TEST(BigFolderScan, AReceiverThatWentGetsNothingAndTheWalkEnds)
     EXPECT_EQ(reports, 0);
 }
 
-TEST(SMARTRead, ReportsOnlyAStatusAndOnlyFromTheLatestRead)
-{
-    std::atomic<int> calls{0};
-    SMARTRead read([&]() -> std::optional<QString> {
-        // The first read is slow and would report an outdated answer.
-        if (++calls == 1) {
-            QThread::msleep(200);
-            return QStringLiteral("Failing");
-        }
-        return QStringLiteral("Verified");
-    });
-    QStringList statuses;
-    QObject::connect(&read, &SMARTRead::statusRead, [&](const QString& status) { statuses << status; });
-    read.start();
-    QThread::msleep(20);
-    read.start();
-    test::runEventsFor(400);
-    EXPECT_EQ(statuses, QStringList{"Verified"});
+// A SMART read that says nothing until released, as a helper does while the disk service
+// keeps silent; it counts its runs and the most of them at once.
+struct SilentRead {
+    std::atomic<bool> release{false};
+    std::atomic<int> runs{0};
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    QString answer = QStringLiteral("Verified");
 
-    SMARTRead silent([] { return std::optional<QString>(); });
-    QObject::connect(&silent, &SMARTRead::statusRead, [&](const QString& status) { statuses << status; });
-    silent.start();
+    SMARTRead::Read read()
+    {
+        return [this]() -> std::optional<QString> {
+            ++runs;
+            const int now = ++running;
+            for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+            }
+            while (!release)
+                QThread::msleep(2);
+            --running;
+            return answer;
+        };
+    }
+};
+
+TEST(SMARTRead, VisitsWhileAReadRunsTakeItsResultAndAScanDoesNotWaitBehindIt)
+{
+    SilentRead silent;
+    std::vector<std::unique_ptr<SMARTRead>> visits;
+    QStringList statuses;
+    for (int visit = 0; visit < 15; ++visit) {
+        visits.push_back(std::make_unique<SMARTRead>(silent.read()));
+        QObject::connect(visits.back().get(), &SMARTRead::statusRead, [&](const QString& status) { statuses << status; });
+        visits.back()->start();
+        test::runEventsFor(5);
+    }
+    HeldScan held;
+    BigFolderScan scan(held.find());
+    scan.start();
+    EXPECT_TRUE(waitUntil([&] { return held.nice != -100; }, 1000)) << "the scan waits behind SMART reads";
+    held.release = true;
+    silent.release = true;
+    ASSERT_TRUE(waitUntil([&] { return statuses.size() == 15; }));
+    EXPECT_EQ(silent.runs, 1);
+    EXPECT_EQ(silent.mostAtOnce, 1);
+    EXPECT_EQ(statuses, QStringList(15, "Verified"));
+
+    // Once it has answered, the next visit asks again.
+    silent.answer = QStringLiteral("Failing");
+    visits.front()->start();
+    ASSERT_TRUE(waitUntil([&] { return statuses.size() == 16; }));
+    EXPECT_EQ(statuses.back(), "Failing");
+    EXPECT_EQ(silent.runs, 2);
+}
+
+TEST(SMARTRead, ReportsOnlyAStatusAndNeverToAReaderThatWent)
+{
+    SilentRead silent;
+    auto gone = std::make_unique<SMARTRead>(silent.read());
+    int reports = 0;
+    QObject::connect(gone.get(), &SMARTRead::statusRead, [&] { ++reports; });
+    gone->start();
+    ASSERT_TRUE(waitUntil([&] { return silent.runs == 1; }));
+    gone.reset();
+    SMARTRead stays(silent.read());
+    QStringList statuses;
+    QObject::connect(&stays, &SMARTRead::statusRead, [&](const QString& status) { statuses << status; });
+    stays.start();
+    stays.start(); // a second start while it waits changes nothing
+    silent.release = true;
+    ASSERT_TRUE(waitUntil([&] { return !statuses.isEmpty(); }));
+    test::runEventsFor(50);
+    EXPECT_EQ(statuses, QStringList{"Verified"});
+    EXPECT_EQ(reports, 0);
+
+    SMARTRead quiet([] { return std::optional<QString>(); });
+    QObject::connect(&quiet, &SMARTRead::statusRead, [&](const QString& status) { statuses << status; });
+    quiet.start();
     test::runEventsFor(100);
     EXPECT_EQ(statuses, QStringList{"Verified"});
 }

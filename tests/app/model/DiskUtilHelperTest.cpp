@@ -18,7 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 using InterfaceMap = QMap<QString, QVariantMap>;
 using ObjectMap = QMap<QDBusObjectPath, InterfaceMap>;
@@ -58,6 +66,18 @@ QVariantMap ataProperties(bool supported, bool failing, qulonglong updated)
     return {{"SmartSupported", supported}, {"SmartEnabled", supported}, {"SmartFailing", failing}, {"SmartUpdated", updated}};
 }
 
+QVariantMap without(QVariantMap properties, const QString& name)
+{
+    properties.remove(name);
+    return properties;
+}
+
+QVariantMap with(QVariantMap properties, const QString& name, const QVariant& value)
+{
+    properties.insert(name, value);
+    return properties;
+}
+
 // The whole-disk block of the tree's disk (and one of another disk) pointing at the drive.
 ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
 {
@@ -69,6 +89,37 @@ ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
             {QDBusObjectPath("/org/freedesktop/UDisks2/block_devices/sr0"), block(11, 0, "/")},
             {QDBusObjectPath(drivePath), driveInterfaces}};
 }
+
+// A Unix socket in place of a hung bus: the kernel takes connections for it, and nothing ever
+// reads or answers them. A full one has its queue of waiting connections filled, so that
+// connecting waits, as on a bus daemon that has stopped taking them.
+class SilentBus {
+public:
+    SilentBus(const std::filesystem::path& path, bool full) : path_(path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        const auto* at = reinterpret_cast<const sockaddr*>(&address);
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_TRUE(::bind(listener_, at, sizeof address) == 0 && ::listen(listener_, full ? 0 : 16) == 0) << path;
+        if (full) {
+            filler_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            EXPECT_EQ(::connect(filler_, at, sizeof address), 0);
+        }
+    }
+    ~SilentBus()
+    {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+    int listener_ = -1;
+    int filler_ = -1;
+};
 
 class DiskUtilHelperTest : public ::testing::Test {
 protected:
@@ -98,11 +149,11 @@ protected:
         ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     }
 
-    QProcessEnvironment helperEnvironment() const
+    QProcessEnvironment helperEnvironment(const QString& busAddress) const
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ORVANE_SYSROOT", QString::fromStdString(tree.root().base.string()));
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         return environment;
     }
 
@@ -110,7 +161,7 @@ protected:
     QString runHelper()
     {
         QProcess helper;
-        helper.setProcessEnvironment(helperEnvironment());
+        helper.setProcessEnvironment(helperEnvironment(address));
         helper.start(ORVANE_DISKUTIL_PATH, {"info", "/"});
         EXPECT_TRUE(waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 10000));
         return QString::fromUtf8(helper.readAllStandardOutput());
@@ -143,11 +194,22 @@ TEST_F(DiskUtilHelperTest, PrintsTheStateUdisksReportsForTheRootDisk)
          "SMART Status: Verified\n"},
         {"nvme warning", {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", QStringList{"spare"}}, {"SmartUpdated", qulonglong(1)}}}},
          "SMART Status: Failing\n"},
+        // A reply that leaves a verdict's property out, or sends it as another type, tells nothing.
+        {"no SmartFailing", {{"org.freedesktop.UDisks2.Drive.Ata", without(ataProperties(true, false, 1700000000), "SmartFailing")}}, ""},
+        {"no SmartSupported", {{"org.freedesktop.UDisks2.Drive.Ata", without(ataProperties(false, false, 0), "SmartSupported")}}, ""},
+        {"SmartFailing a text",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(true, false, 1700000000), "SmartFailing", QString("false"))}}, ""},
+        {"SmartSupported a number",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(false, false, 0), "SmartSupported", 0)}}, ""},
+        {"SmartFailing a number",
+         {{"org.freedesktop.UDisks2.Drive.Ata", with(ataProperties(true, false, 1700000000), "SmartFailing", uint(0))}}, ""},
+        {"nvme warnings a number",
+         {{"org.freedesktop.UDisks2.NVMe.Controller", {{"SmartCriticalWarning", uint(0)}, {"SmartUpdated", qulonglong(1700000000)}}}}, ""},
     };
     ASSERT_TRUE(test::serve(*server, "/org/freedesktop/UDisks2", udisksName, fake));
     for (const auto& c : cases) {
         fake.objects = udisksObjects(c.drive);
-        EXPECT_EQ(runHelper(), c.printed) << c.name;
+        EXPECT_EQ(runHelper().toStdString(), c.printed.toStdString()) << c.name;
     }
 }
 
@@ -169,13 +231,46 @@ TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST_F(DiskUtilHelperTest, GivesUpOnABusThatNeverAnswersWithinItsLimit)
+{
+    struct Case {
+        const char* name;
+        bool full;
+    };
+    const Case cases[] = {{"a bus that takes the connection and says nothing", false},
+                          {"a bus that has stopped taking connections", true}};
+    // Both at once: each takes the whole limit.
+    std::vector<std::unique_ptr<SilentBus>> buses;
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& c : cases) {
+        buses.push_back(std::make_unique<SilentBus>(tree.root().at(c.full ? "/full-bus" : "/silent-bus"), c.full));
+        helpers.push_back(std::make_unique<QProcess>());
+        helpers.back()->setProcessEnvironment(helperEnvironment("unix:path=" + QString::fromStdString(buses.back()->path())));
+        helpers.back()->start(ORVANE_DISKUTIL_PATH, {"info", "/"});
+    }
+    std::vector<qint64> ended(helpers.size(), -1);
+    waitUntil([&] {
+        for (size_t i = 0; i < helpers.size(); ++i)
+            if (ended[i] < 0 && helpers[i]->state() == QProcess::NotRunning)
+                ended[i] = timer.elapsed();
+        return std::count(ended.begin(), ended.end(), -1) == 0;
+    });
+    for (size_t i = 0; i < helpers.size(); ++i) {
+        EXPECT_GE(ended[i], 0) << cases[i].name;
+        EXPECT_LT(ended[i], 5000) << cases[i].name; // the 3 s limit, with room for a sanitizer build's start and exit
+        EXPECT_EQ(helpers[i]->readAllStandardOutput(), "") << cases[i].name;
+    }
+}
+
 TEST_F(DiskUtilHelperTest, ThePageReadsTheStatusThroughTheHelper)
 {
     serve({{"org.freedesktop.UDisks2.Drive.Ata", ataProperties(true, false, 1700000000)}});
     const test::ScopedEnv sysRoot("ORVANE_SYSROOT", tree.root().base.string());
     const test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", address.toStdString());
     SMARTRead read([] {
-        SpawnProcessRunner runner(smartReadTimeLimit);
+        sys::SpawnProcessRunner runner(smartReadTimeLimit);
         return readSMARTStatus(runner, ORVANE_DISKUTIL_PATH);
     });
     QString status;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/Notifier.h"
-#include "app/model/ProcessRunner.h"
 #include "app/model/TalvexModel.h"
 #include "core/linux/Nl80211.h"
+#include "core/linux/ProcessRunner.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 
@@ -43,7 +43,7 @@ public:
 };
 
 // Answers every run with the same output.
-class CannedRunner final : public ProcessRunner {
+class CannedRunner final : public sys::ProcessRunner {
 public:
     std::optional<std::string> run(const std::string&, const std::vector<std::string>&) override
     {
@@ -56,7 +56,7 @@ public:
 
 // A model on the laptop fixture with its history in `historyDir`, latency and address
 // targets on loopback that nobody answers, no traffic helper, no buses, and the fakes given.
-inline ModelOptions loopbackModelOptions(const QTemporaryDir& historyDir, Notifier& notifier, ProcessRunner& runner,
+inline ModelOptions loopbackModelOptions(const QTemporaryDir& historyDir, Notifier& notifier, sys::ProcessRunner& runner,
                                          sys::Nl80211& nl80211,
                                          const sys::Clock& clock = sys::SystemClock::instance())
 {

@@ -27,7 +27,7 @@ protected:
 
     test::TempTree tree;
     int count = 0;
-    SpawnProcessRunner runner{2s};
+    sys::SpawnProcessRunner runner{2s};
 };
 
 TEST_F(SMARTStatusTest, TakesTheTextAfterTheFirstColonOfTheFirstStatusLine)
@@ -70,7 +70,7 @@ TEST_F(SMARTStatusTest, AFailedRunStillCountsAKilledOneDoesNot)
 
 TEST_F(SMARTStatusTest, AHungHelperEndsAtTheTimeLimit)
 {
-    SpawnProcessRunner quick{300ms};
+    sys::SpawnProcessRunner quick{300ms};
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(readSMARTStatus(quick, script("echo 'SMART Status: Verified'\nexec sleep 30\n")), std::nullopt);

@@ -309,7 +309,7 @@ TEST_F(TalvexModelTest, aHungHelperBlocksNeitherLaterTicksNorQuitting)
         GTEST_SKIP() << "no /usr/bin/python3 for the hung helper";
     const auto tool = writeHungHelper(historyDir);
     // A limit far beyond the test: only killing the helper can end the job in time.
-    SpawnProcessRunner slowRunner(std::chrono::seconds(60));
+    sys::SpawnProcessRunner slowRunner(std::chrono::seconds(60));
     auto o = options();
     o.trafficTool = tool;
     o.trafficRunner = &slowRunner;

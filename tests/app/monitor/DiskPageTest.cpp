@@ -60,6 +60,8 @@ protected:
         auto disk = std::make_unique<DiskDetail>(
             bench.context(), DiskPageJobs{.findFolders = scan.find(), .readSMART = [this] {
                                               ++smartReads;
+                                              while (smartHeld)
+                                                  QThread::msleep(2);
                                               return smartAnswer;
                                           }});
         page = std::move(disk);
@@ -89,6 +91,7 @@ protected:
 
     HeldScan scan;
     std::atomic<int> smartReads{0};
+    std::atomic<bool> smartHeld{false}; // the disk service keeps silent until cleared
     std::optional<QString> smartAnswer = QStringLiteral("Verified");
 };
 
@@ -145,6 +148,25 @@ TEST_F(DiskPageTest, NoSMARTStatusLeavesTheRowHidden)
     test::settle();
     EXPECT_FALSE(disk().smart().has_value());
     EXPECT_EQ(shown<KV>("smart"), nullptr);
+}
+
+TEST_F(DiskPageTest, VisitsWhileTheSMARTReadRunsShareItAndAScanStartsAtOnce)
+{
+    test::TextChoicesScope english(test::english());
+    smartHeld = true;
+    for (int visit = 0; visit < 15; ++visit) {
+        openDisk();
+        page->setLive(true);
+        test::runEventsFor(5);
+    }
+    disk().startScan();
+    EXPECT_TRUE(waitUntil([this] { return scan.state->started == 1; }, 1000)) << "the scan waits behind SMART reads";
+    EXPECT_EQ(smartReads, 1);
+    smartHeld = false;
+    ASSERT_TRUE(waitUntil([this] { return disk().smart().has_value(); }));
+    EXPECT_EQ(row("SMART status"), "Verified");
+    EXPECT_EQ(smartReads, 1);
+    finishScan({});
 }
 
 TEST_F(DiskPageTest, SMARTTextIsOneLine)

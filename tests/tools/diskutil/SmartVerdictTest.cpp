@@ -19,9 +19,16 @@ TEST(SmartVerdict, AtaDrive)
         {{.supported = false, .enabled = false, .failing = false, .updated = 0}, S::notSupported},
         {{.supported = true, .enabled = true, .failing = false, .updated = 0}, S::unknown}, // never read
         {{.supported = true, .enabled = false, .failing = false, .updated = 1700000000}, S::unknown},
+        // A flag the service left out tells nothing: neither healthy nor unsupported.
+        {{.supported = true, .enabled = true, .failing = std::nullopt, .updated = 1700000000}, S::unknown},
+        {{.supported = std::nullopt, .enabled = true, .failing = false, .updated = 1700000000}, S::unknown},
+        {{.supported = std::nullopt, .enabled = std::nullopt, .failing = std::nullopt, .updated = 0}, S::unknown},
+        {{.supported = true, .enabled = std::nullopt, .failing = false, .updated = 1700000000}, S::unknown},
+        {{.supported = true, .enabled = std::nullopt, .failing = true, .updated = 1700000000}, S::failing},
+        {{.supported = false, .enabled = std::nullopt, .failing = std::nullopt, .updated = 0}, S::notSupported},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ataState(c.smart), c.expected) << c.smart.supported << c.smart.enabled << c.smart.failing << c.smart.updated;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ataState(cases[i].smart), cases[i].expected) << "case " << i;
 }
 
 TEST(SmartVerdict, NvmeController)

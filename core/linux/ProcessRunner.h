@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::sys {
 
 // Runs a helper program and collects what it prints.
 class ProcessRunner {
@@ -45,4 +45,4 @@ private:
     size_t outputLimit_;
 };
 
-} // namespace orvane
+} // namespace orvane::sys

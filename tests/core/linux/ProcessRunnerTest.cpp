@@ -1,4 +1,4 @@
-#include "app/model/ProcessRunner.h"
+#include "core/linux/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace orvane {
+namespace orvane::sys {
 namespace {
 
 using namespace std::chrono_literals;
@@ -62,4 +62,4 @@ TEST_F(ProcessRunnerTest, hungProgramIsKilledAtTheTimeLimit)
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::sys

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::sys {
 
 // How a program this one starts is set up. Whatever the starting thread had, the child runs
 // with no signal blocked and every signal at its default, and with the descriptor limit this
@@ -21,12 +21,12 @@ struct ChildStart {
     bool closeOthers = false;   // no descriptor past standard error reaches the child
 };
 
-// Starts arguments[0] with the arguments (arguments[0] included) and this environment; a name
-// without a slash is looked for in PATH when `searchPath` is set. The child's process id, or
-// nothing when the program could not be started.
-std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath);
+// Starts the executable file at `program` (no search in PATH) with the arguments
+// (arguments[0] included) and this environment. The child's process id, or nothing when the
+// program could not be started.
+std::optional<pid_t> startChild(const ChildStart& start, const std::string& program, const std::vector<std::string>& arguments);
 
 // Waits for the child to end and collects it, so that no zombie is left behind.
 void reapChild(pid_t pid);
 
-} // namespace orvane
+} // namespace orvane::sys

@@ -1,6 +1,5 @@
-#include "app/desktop/ChildStart.h"
+#include "core/linux/ChildStart.h"
 
-#include "app/desktop/XdgEnvironment.h"
 #include "core/linux/DescriptorLimit.h"
 
 #include <cerrno>
@@ -15,18 +14,9 @@
 
 extern char** environ;
 
-namespace orvane {
+namespace orvane::sys {
 
 namespace {
-
-// PATH is searched here, before the child starts: until it execs, the child may only make
-// calls that take no lock, and a search by the C library may allocate.
-std::string programPath(const std::string& name, bool searchPath)
-{
-    if (!searchPath || name.find('/') != std::string::npos)
-        return name;
-    return findProgram(name, XdgEnvironment::fromProcess().searchPath).string();
-}
 
 void closeFrom(unsigned first, unsigned last)
 {
@@ -109,12 +99,11 @@ constexpr size_t childStackSize = 64 * 1024;
 
 } // namespace
 
-std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::string>& arguments, bool searchPath)
+// The program is a path rather than a name to look for: until it execs, the child may only
+// make calls that take no lock, and a search of PATH by the C library may allocate.
+std::optional<pid_t> startChild(const ChildStart& start, const std::string& program, const std::vector<std::string>& arguments)
 {
-    if (arguments.empty() || arguments.front().empty())
-        return std::nullopt;
-    const std::string path = programPath(arguments.front(), searchPath);
-    if (path.empty())
+    if (program.empty() || arguments.empty())
         return std::nullopt;
     std::vector<char*> argv;
     for (const auto& argument : arguments)
@@ -123,7 +112,7 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::vector<std::
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return std::nullopt;
-    const ChildPlan plan{.start = start, .path = path.c_str(), .argv = argv.data(), .report = report[1], .limit = sys::startingDescriptorLimit()};
+    const ChildPlan plan{.start = start, .path = program.c_str(), .argv = argv.data(), .report = report[1], .limit = startingDescriptorLimit()};
     // Malloc'd memory is aligned for any type, and the size keeps the top end aligned too.
     std::vector<std::max_align_t> stack(childStackSize / sizeof(std::max_align_t));
 
@@ -160,4 +149,4 @@ void reapChild(pid_t pid)
     }
 }
 
-} // namespace orvane
+} // namespace orvane::sys

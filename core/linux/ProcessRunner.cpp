@@ -1,7 +1,7 @@
-#include "app/model/ProcessRunner.h"
+#include "core/linux/ProcessRunner.h"
 
-#include "app/desktop/ChildStart.h"
 #include "core/diagnostics/Diagnostics.h"
+#include "core/linux/ChildStart.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <thread>
 
-namespace orvane {
+namespace orvane::sys {
 
 namespace {
 
@@ -85,7 +85,7 @@ std::optional<std::string> SpawnProcessRunner::launch(const std::string& program
         return std::nullopt;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto started = startChild({.output = pipeFds[1], .errorsToNull = true}, argv, /*searchPath=*/false);
+    const auto started = startChild({.output = pipeFds[1], .errorsToNull = true}, program, argv);
     ::close(pipeFds[1]);
     if (!started) {
         ::close(pipeFds[0]);
@@ -112,4 +112,4 @@ std::optional<std::string> SpawnProcessRunner::launch(const std::string& program
     return output;
 }
 
-} // namespace orvane
+} // namespace orvane::sys
