@@ -6,6 +6,7 @@
 // Usage: monitor_cost [rounds]
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorWindow.h"
+#include "app/monitor/PageTable.h"
 #include "bench/LiveMonitor.h"
 #include "bench/Probes.h"
 
@@ -57,7 +58,9 @@ int main(int argc, char** argv)
     const double firstShow = millisecondsSince(start);
     std::printf("first show %.1f ms, peak RSS %.1f MiB\n", firstShow, orvane::bench::statusKiB("VmHWM:") / 1024.0);
 
-    std::vector<MonSection> sections(sidebarSections.begin(), sidebarSections.end());
+    std::vector<MonSection> sections;
+    for (const PageRow& page : pageTable())
+        sections.push_back(page.section);
     std::vector<double> switches;
     for (int round = 0; round < rounds; ++round)
         for (const MonSection& section : sections) {

@@ -2,7 +2,6 @@
 
 #include "core/health/Module.h"
 
-#include <array>
 #include <optional>
 
 namespace orvane {
@@ -23,12 +22,5 @@ struct MonSection {
         return kind == other.kind && (kind == Kind::history || module == other.module);
     }
 };
-
-// The sections of the sidebar, in its order: the six modules, then History.
-inline constexpr std::array<MonSection, 7> sidebarSections{
-    MonSection{MonSection::Kind::module, Module::cpu},     MonSection{MonSection::Kind::module, Module::memory},
-    MonSection{MonSection::Kind::module, Module::disk},    MonSection{MonSection::Kind::module, Module::battery},
-    MonSection{MonSection::Kind::module, Module::network}, MonSection{MonSection::Kind::module, Module::sensors},
-    MonSection{MonSection::Kind::history, Module::cpu}};
 
 } // namespace orvane

@@ -57,8 +57,8 @@ private:
     QVBoxLayout* column_;
 };
 
-// The page of a section; the processor page when nothing is selected. The one place where
-// every page is chosen.
+// The page of a section, made by its row of pageTable(); the processor page when nothing is
+// selected.
 std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context,
                                       QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "app/monitor/MonitorSidebar.h"
 
+#include "app/monitor/PageTable.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/LevelStyle.h"
 #include "app/text/Formatters.h"
@@ -14,23 +15,11 @@ namespace orvane {
 
 namespace {
 
-// Row i shows sidebarSections[i].
+// Row i shows pageTable()[i].
 constexpr int levelRole = Qt::UserRole; // absent for History, which has no dot
 constexpr qreal dotSize = 7;
 constexpr int rowHeight = 28;
 constexpr int padding = 8;
-
-std::string symbolOf(const MonSection& section)
-{
-    return section.isHistory() ? std::string("clock.arrow.circlepath") : moduleSymbol(section.module);
-}
-
-QString nameOf(const MonSection& section)
-{
-    if (section.isHistory())
-        return loc(QStringLiteral("m.history"));
-    return moduleName(section.module);
-}
 
 class RowDelegate final : public QStyledItemDelegate {
 public:
@@ -54,7 +43,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF symbol(row.left(), row.center().y() - side / 2 + 0.5, side, side);
-        drawSymbol(*painter, symbolOf(sidebarSections[std::size_t(index.row())]), symbol, ink);
+        drawSymbol(*painter, pageTable()[std::size_t(index.row())].symbol, symbol, ink);
 
         QRect text = row.adjusted(int(side) + 8, 0, 0, 0);
         const QVariant level = index.data(levelRole);
@@ -92,7 +81,7 @@ MonitorSidebar::MonitorSidebar(AppSettings& settings, QWidget* parent) : QListWi
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
-    for (std::size_t i = 0; i < sidebarSections.size(); ++i)
+    for (std::size_t i = 0; i < pageTable().size(); ++i)
         new QListWidgetItem(this);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { emit selectionMade(selected()); });
     refresh({});
@@ -102,8 +91,9 @@ void MonitorSidebar::refresh(const std::vector<ModuleHealth>& health)
 {
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* entry = item(row);
-        const MonSection& section = sidebarSections[std::size_t(row)];
-        const QString name = nameOf(section);
+        const PageRow& page = pageTable()[std::size_t(row)];
+        const MonSection& section = page.section;
+        const QString name = loc(QString::fromLatin1(page.titleKey));
         if (entry->text() != name)
             entry->setText(name);
         if (section.isHistory())
@@ -124,7 +114,7 @@ void MonitorSidebar::select(std::optional<MonSection> section)
     if (!section)
         return;
     for (int row = 0; row < count(); ++row)
-        if (sidebarSections[std::size_t(row)] == *section) {
+        if (pageTable()[std::size_t(row)].section == *section) {
             setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
             return;
         }
@@ -135,7 +125,7 @@ std::optional<MonSection> MonitorSidebar::selected() const
     const auto items = selectedItems();
     if (items.isEmpty())
         return std::nullopt;
-    return sidebarSections[std::size_t(row(items.front()))];
+    return pageTable()[std::size_t(row(items.front()))].section;
 }
 
 Level MonitorSidebar::levelShown(Module module) const

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/model/WindowSeam.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/WindowFrames.h"
-#include "app/shell/WindowSeam.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/WindowSeam.h"
+#include "app/model/WindowSeam.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/model/WindowSeam.h"
 #include "app/settings/OptionEnums.h"
-#include "app/shell/WindowSeam.h"
 #include "app/tray/PopoverView.h"
 #include "core/health/Level.h"
 #include "core/health/Module.h"

@@ -10,7 +10,8 @@ namespace orvane {
 enum class MonitorState { none, hidden, visible };
 
 // The one way to the monitor and settings windows, for every caller: the launch hooks, a
-// second launch, the status menu and the popover.
+// second launch, the status menu and the popover. It lives with the model, below the tray and
+// the monitor window, so that neither reaches up into the shell that puts the program together.
 class WindowSeam {
 public:
     virtual ~WindowSeam() = default;
