@@ -318,7 +318,7 @@ TEST_F(TalvexModelTest, aHungHelperBlocksNeitherLaterTicksNorQuitting)
     model->start();
     ASSERT_TRUE(waitForPublish(*model));
     model->tick(); // tick 2: the helper hangs on the sampling thread
-    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(tool.string() + ".started"); }, 1500));
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(tool.string() + ".started"); }));
 
     for (int i = 0; i < 5; ++i)
         model->tick(); // nothing piles up behind the hung job

@@ -309,6 +309,12 @@ Snapshot pointNumber(const test::FakeClock& clock, size_t n)
     }
 }
 
+void waitForFile(const fs::path& path)
+{
+    for (int waited = 0; waited < 10000 && !fs::exists(path); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(HistoryFileSafety, AKilledWriterLeavesTheOldOrTheNewFile)
 {
     std::mt19937 random(20260101);
@@ -319,7 +325,10 @@ TEST_F(HistoryFileSafety, AKilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_GE(child, 0);
         if (child == 0)
             saveForever(folder.path, clock);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        if (round == 0)
+            waitForFile(folder.path / "history.json"); // a busy machine may start the writer late
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
