@@ -1,9 +1,9 @@
 #include "app/monitor/WindowFrames.h"
 
 #include "app/settings/SettingsFile.h"
+#include "core/history/StoreFile.h"
 #include "core/linux/UserFolders.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,10 +13,10 @@ namespace {
 
 QJsonObject readAll(const std::filesystem::path& file)
 {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
+    const auto text = readStoreFile(file, WindowFrames::maxFileSize);
+    if (!text)
         return {};
-    return QJsonDocument::fromJson(in.readAll()).object();
+    return QJsonDocument::fromJson(QByteArray::fromRawData(text->data(), qsizetype(text->size()))).object();
 }
 
 } // namespace

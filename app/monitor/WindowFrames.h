@@ -18,9 +18,14 @@ public:
     // $XDG_STATE_HOME/Orvane/window-frames.json, or ~/.local/state/Orvane/window-frames.json.
     static std::filesystem::path defaultFile();
 
-    // The saved frame; none when there is none or the file cannot be read.
+    // The saved frame; none when there is none or the file cannot be read. The file is read as
+    // the other stores read theirs: only a plain file, at most maxFileSize, and a file that is
+    // not is replaced by the next save.
     std::optional<QByteArray> load(const std::string& name) const;
     bool save(const std::string& name, const QByteArray& frame);
+
+    // A frame takes about a hundred bytes; a file far larger holds no frames of this program.
+    static constexpr size_t maxFileSize = 64 << 10;
 
 private:
     std::filesystem::path file_;

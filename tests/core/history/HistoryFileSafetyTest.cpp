@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -153,6 +154,16 @@ TEST_F(HistoryFileSafety, AFileFarLargerThanAWeekIsUnreadable)
             EXPECT_EQ(fs::file_size(own / "history.json.bad"), c.size);
         }
     }
+}
+
+TEST_F(HistoryFileSafety, APipeInTheFilesPlaceIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo((folder / "history.json").c_str(), 0600), 0);
+    HistoryStore store(folder.path, clock);
+    EXPECT_TRUE(store.history().points.empty());
+    store.add(at(60), 1);
+    store.flush();
+    EXPECT_EQ(onDisk(), store.history());
 }
 
 TEST_F(HistoryFileSafety, LeftoversOfInterruptedSavesGoWhenTheStoreOpens)
