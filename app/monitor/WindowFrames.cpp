@@ -1,6 +1,7 @@
 #include "app/monitor/WindowFrames.h"
 
-#include "app/settings/SettingsFile.h"
+#include "core/diagnostics/Diagnostics.h"
+#include "core/history/AtomicFile.h"
 #include "core/history/StoreFile.h"
 #include "core/linux/UserFolders.h"
 
@@ -21,7 +22,10 @@ QJsonObject readAll(const std::filesystem::path& file)
 
 } // namespace
 
-WindowFrames::WindowFrames(std::filesystem::path file) : file_(std::move(file)) {}
+WindowFrames::WindowFrames(std::filesystem::path file, StoreWriter writingAs)
+    : file_(std::move(file)), writingAs_(std::move(writingAs))
+{
+}
 
 std::filesystem::path WindowFrames::defaultFile()
 {
@@ -45,10 +49,17 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
     if (file_.empty())
         return false;
+    const auto folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (prepareStoreFolder(folder, writingAs_) == StoreFolder::anotherUsers) {
+        diag::warnOnce(diag::Area::settings, "another user's " + folder.string(),
+                       folder.string() + " is in a folder of another user, and running as root this program writes in"
+                                         " no other user's folder: window frames are not saved");
+        return false;
+    }
     QJsonObject all = readAll(file_);
     all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    return writeSettingsFile(file_, std::string_view(text.constData(), std::size_t(text.size())));
+    return writeFileAtomically(file_, std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/history/StoreFile.h"
+
 #include <QByteArray>
 
 #include <filesystem>
@@ -10,10 +12,12 @@ namespace orvane {
 
 // Window frames kept between runs, by name, in a small state file of their own: a frame
 // changes with every move, so it must neither sync with the settings nor announce a change
-// of them. Each save replaces the file atomically.
+// of them. Each save replaces the file atomically by renaming a new file onto its name, so a
+// link there is replaced, never written through; in a folder where `writingAs` may not write
+// (see mayWriteIn) nothing is saved.
 class WindowFrames {
 public:
-    explicit WindowFrames(std::filesystem::path file);
+    explicit WindowFrames(std::filesystem::path file, StoreWriter writingAs = StoreWriter::running());
 
     // $XDG_STATE_HOME/Orvane/window-frames.json, or ~/.local/state/Orvane/window-frames.json.
     static std::filesystem::path defaultFile();
@@ -29,6 +33,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    StoreWriter writingAs_;
 };
 
 } // namespace orvane

@@ -3,7 +3,6 @@
 #include "core/diagnostics/Diagnostics.h"
 #include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
-#include "core/history/StoreFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,18 +80,22 @@ Loaded load(const fs::path& file)
 
 } // namespace
 
-HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : clock(clock), lastFlush(clock.wall())
+HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock, const StoreWriter& writingAs)
+    : clock(clock), file(folder / "history.json"), lastFlush(clock.wall())
 {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    file = resolveLinks(folder / "history.json");
     fs::path aside = file;
     aside += ".bad";
-    removeLeftoverTemporaries(file, aside);
+    writable = prepareStoreFolder(folder, writingAs) != StoreFolder::anotherUsers;
+    if (writable)
+        removeLeftoverTemporaries(file, aside);
+    else
+        diag::warnOnce(diag::Area::history, "another user's " + folder.string(),
+                       folder.string() + " is in a folder of another user, and running as root this program writes in"
+                                         " no other user's folder: the history is not saved");
     Loaded loaded = load(file);
     data = std::move(loaded.history);
     writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
-    if (!data.points.empty())
+    if (!data.points.empty() && writable)
         writer->prime(data);
 }
 
@@ -173,7 +176,11 @@ void HistoryStore::dropOld(TimePoint date)
         monthly.erase(monthly.begin());
 }
 
-void HistoryStore::save() { writer->save(data); }
+void HistoryStore::save()
+{
+    if (writable)
+        writer->save(data);
+}
 
 void HistoryStore::flush() { writer->wait(); }
 
@@ -195,7 +202,8 @@ size_t HistoryStore::pointCount(double last, TimePoint now) const
 void HistoryStore::erase()
 {
     data = {};
-    writer->erase();
+    if (writable)
+        writer->erase();
 }
 
 std::string HistoryStore::monthKey(TimePoint date)

@@ -1,5 +1,7 @@
 #include "core/history/StoreFile.h"
 
+#include "core/linux/FileOwner.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -31,6 +33,14 @@ std::optional<std::string> readOpen(int fd, size_t maxSize)
     return text;
 }
 
+std::optional<struct stat> lookAt(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
 } // namespace
 
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, size_t maxSize)
@@ -42,6 +52,40 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, size
     auto text = readOpen(fd, maxSize);
     ::close(fd);
     return text;
+}
+
+StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt}; }
+
+bool mayWriteIn(const std::filesystem::path& folder, const StoreWriter& writer)
+{
+    if (writer.uid != 0)
+        return true;
+    std::error_code error;
+    std::filesystem::path way;
+    // Each step as the system resolves it: a link on the way is judged by its own owner, and
+    // what lies beyond it by the owners found through it.
+    for (const auto& step : std::filesystem::absolute(folder, error)) {
+        if (step.empty())
+            continue;
+        way /= step;
+        const auto info = writer.look(way);
+        if (!info)
+            return true; // what is missing from here on would be made by root
+        if (!sys::ownedBy(*info, writer.uid))
+            return false;
+    }
+    return !error;
+}
+
+StoreFolder prepareStoreFolder(const std::filesystem::path& folder, const StoreWriter& writer)
+{
+    if (!mayWriteIn(folder, writer))
+        return StoreFolder::anotherUsers;
+    // A link that leads nowhere stops the making of folders: each is made with mkdir at its own
+    // name, which fails on a link, and the library does not follow the link to make its target.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error) ? StoreFolder::ready : StoreFolder::unusable;
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "tools/nettop/CacheFolder.h"
 
+#include "core/linux/FileOwner.h"
 #include "core/linux/WriteAll.h"
 
 #include <fcntl.h>
@@ -12,8 +13,7 @@ namespace orvane::nettop {
 
 namespace {
 
-// Ours and closed to everyone else.
-bool isPrivate(const struct stat& info) { return info.st_uid == ::geteuid() && (info.st_mode & 077) == 0; }
+bool isPrivate(const struct stat& info) { return sys::privateTo(info, ::geteuid()); }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "app/monitor/WindowFrames.h"
 
 #include "core/linux/ReadFile.h"
+#include "support/HeardDiagnostics.h"
+#include "support/StoreWriters.h"
 
 #include <QTemporaryDir>
 
@@ -41,10 +43,13 @@ TEST_F(WindowFramesTest, OnlyASmallPlainFileIsReadAndAnythingElseIsReplacedByThe
     struct Case {
         const char* what;
         std::function<void()> place;
+        // A save that wrongly followed a link to a device would replace the device itself when
+        // the tests run as root, so that case is only read.
+        bool thenSaved = true;
     };
     const std::vector<Case> cases{
         {"a pipe, which no one writes", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }},
-        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file()); }},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file()); }, false},
         {"a link to a file of frames", [&] {
              std::ofstream(at("elsewhere.json")) << saved;
              fs::create_symlink(at("elsewhere.json"), file());
@@ -62,14 +67,60 @@ TEST_F(WindowFramesTest, OnlyASmallPlainFileIsReadAndAnythingElseIsReplacedByThe
         c.place();
         WindowFrames frames(file());
         EXPECT_EQ(frames.load("OrvaneMonitor"), std::nullopt);
-        if (fs::is_symlink(fs::symlink_status(file())))
+        if (!c.thenSaved)
             continue;
 
         EXPECT_TRUE(frames.save("OrvaneMonitor", frame));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
         EXPECT_LT(fs::file_size(file()), 200u);
         EXPECT_EQ(frames.load("OrvaneMonitor"), frame);
+        if (fs::exists(at("elsewhere.json"))) {
+            EXPECT_EQ(sys::readFile(at("elsewhere.json")), saved) << "a link's target is left as it was";
+        }
     }
+}
+
+TEST_F(WindowFramesTest, NothingIsMadeWhereALinkLeadsNowhere)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        bool saves;
+    };
+    const std::vector<Case> cases{
+        {"a link at the file's name", [&] {
+             fs::create_directories(file().parent_path());
+             fs::create_symlink(at("far/away/frames.json"), file());
+         }, true},
+        {"a link on the folder's way", [&] { fs::create_symlink(at("far/away"), at("Orvane")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(at(""));
+        fs::create_directories(at(""));
+        c.place();
+        EXPECT_EQ(WindowFrames(file()).save("OrvaneMonitor", frame), c.saves);
+        EXPECT_FALSE(fs::exists(at("far")));
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(file())), c.saves);
+    }
+}
+
+TEST_F(WindowFramesTest, RunningAsRootNoFrameIsSavedInAFolderOfAnotherUser)
+{
+    const fs::path home = at("home");
+    const fs::path inHome = home / "state/Orvane/window-frames.json";
+    fs::create_directories(home);
+    test::HeardDiagnostics log;
+    WindowFrames refused(inHome, test::rootFindingAnotherUsers(home));
+    EXPECT_FALSE(refused.save("OrvaneMonitor", frame));
+    EXPECT_FALSE(refused.save("OrvaneMonitor", frame));
+    EXPECT_TRUE(fs::is_empty(home)) << "not even the folder is made";
+    const std::string words = (home / "state/Orvane").string() + " is in a folder of another user";
+    EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, words), 1u);
+    EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::debug, words), 1u);
+
+    EXPECT_TRUE(WindowFrames(inHome, test::rootFindingItsOwn()).save("OrvaneMonitor", frame));
+    EXPECT_EQ(WindowFrames(inHome).load("OrvaneMonitor"), frame);
 }
 
 TEST_F(WindowFramesTest, AFileAtTheBoundIsRead)
