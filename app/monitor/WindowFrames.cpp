@@ -25,6 +25,13 @@ QJsonObject readAll(const std::filesystem::path& file)
 WindowFrames::WindowFrames(std::filesystem::path file, StoreWriter writingAs)
     : file_(std::move(file)), writingAs_(std::move(writingAs))
 {
+    if (!file_.empty() && mayWriteIn(folder(), writingAs_))
+        removeLeftoverTemporaries(file_);
+}
+
+std::filesystem::path WindowFrames::folder() const
+{
+    return file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
 }
 
 std::filesystem::path WindowFrames::defaultFile()
@@ -49,11 +56,10 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
     if (file_.empty())
         return false;
-    const auto folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
-    if (prepareStoreFolder(folder, writingAs_) == StoreFolder::anotherUsers) {
-        diag::warnOnce(diag::Area::settings, "another user's " + folder.string(),
-                       folder.string() + " is in a folder of another user, and running as root this program writes in"
-                                         " no other user's folder: window frames are not saved");
+    if (prepareStoreFolder(folder(), writingAs_) == StoreFolder::anotherUsers) {
+        diag::warnOnce(diag::Area::settings, "another user's " + folder().string(),
+                       folder().string() + " is in a folder of another user, and running as root this program writes in"
+                                           " no other user's folder: window frames are not saved");
         return false;
     }
     QJsonObject all = readAll(file_);

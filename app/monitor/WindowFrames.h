@@ -17,6 +17,8 @@ namespace orvane {
 // (see mayWriteIn) nothing is saved.
 class WindowFrames {
 public:
+    // Removes the temporary files that saves cut short (a kill during a move) left beside the
+    // file; one program runs at a time, so no save of another is at work.
     explicit WindowFrames(std::filesystem::path file, StoreWriter writingAs = StoreWriter::running());
 
     // $XDG_STATE_HOME/Orvane/window-frames.json, or ~/.local/state/Orvane/window-frames.json.
@@ -32,6 +34,8 @@ public:
     static constexpr size_t maxFileSize = 64 << 10;
 
 private:
+    std::filesystem::path folder() const;
+
     std::filesystem::path file_;
     StoreWriter writingAs_;
 };

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 
 namespace orvane {
@@ -121,6 +122,35 @@ TEST_F(WindowFramesTest, RunningAsRootNoFrameIsSavedInAFolderOfAnotherUser)
 
     EXPECT_TRUE(WindowFrames(inHome, test::rootFindingItsOwn()).save("OrvaneMonitor", frame));
     EXPECT_EQ(WindowFrames(inHome).load("OrvaneMonitor"), frame);
+}
+
+TEST_F(WindowFramesTest, LeftoversOfCutShortSavesGoWhenTheFileOpens)
+{
+    const std::vector<std::string> leftovers{".window-frames.json.a1B2c3", ".window-frames.json.ZZZZZZ"};
+    const std::vector<std::string> others{".window-frames.json.a1B2c", ".window-frames.json.a1-2c3", ".settings.json.a1B2c3",
+                                          "window-frames.json.tmp", "notes.txt"};
+    const auto plant = [&](const fs::path& folder) {
+        fs::create_directories(folder / ".window-frames.json.folder");
+        for (const auto& names : {leftovers, others})
+            for (const auto& name : names)
+                std::ofstream(folder / name) << "part of a save";
+    };
+    const auto inFolder = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    std::set<std::string> kept(others.begin(), others.end());
+    kept.insert(".window-frames.json.folder");
+
+    plant(at("Orvane"));
+    WindowFrames frames(file());
+    EXPECT_EQ(inFolder(at("Orvane")), kept);
+
+    plant(at("home/Orvane"));
+    WindowFrames refused(at("home/Orvane/window-frames.json"), test::rootFindingAnotherUsers(at("home")));
+    EXPECT_EQ(inFolder(at("home/Orvane")).size(), kept.size() + leftovers.size()) << "no other user's folder is touched";
 }
 
 TEST_F(WindowFramesTest, AFileAtTheBoundIsRead)
