@@ -56,7 +56,8 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
     if (file_.empty())
         return false;
-    if (prepareStoreFolder(folder(), writingAs_) == StoreFolder::anotherUsers) {
+    const StoreFolder place = prepareStoreFolder(folder(), writingAs_);
+    if (place == StoreFolder::anotherUsers) {
         diag::warnOnce(diag::Area::settings, "another user's " + folder().string(),
                        folder().string() + " is in a folder of another user, and running as root this program writes in"
                                            " no other user's folder: window frames are not saved");
@@ -65,7 +66,11 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
     QJsonObject all = readAll(file_);
     all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    return writeFileAtomically(file_, std::string_view(text.constData(), std::size_t(text.size())));
+    if (place == StoreFolder::ready && writeFileAtomically(file_, std::string_view(text.constData(), std::size_t(text.size()))))
+        return true;
+    diag::warnOnce(diag::Area::settings, "save " + file_.string(),
+                   file_.string() + " cannot be written: window frames are not kept for the next run");
+    return false;
 }
 
 } // namespace orvane

@@ -124,6 +124,31 @@ TEST_F(WindowFramesTest, RunningAsRootNoFrameIsSavedInAFolderOfAnotherUser)
     EXPECT_EQ(WindowFrames(inHome).load("OrvaneMonitor"), frame);
 }
 
+TEST_F(WindowFramesTest, ASaveThatFailsSaysSoOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file)> place; // each case its own file: the log speaks once per file
+    };
+    const std::vector<Case> cases{
+        {"a folder in the file's place", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+        {"a file in the folder's place", [](const fs::path& file) { std::ofstream(file.parent_path()) << "not a folder"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = at(c.what) / "Orvane/window-frames.json";
+        fs::create_directories(at(c.what));
+        c.place(file);
+        test::HeardDiagnostics log;
+        WindowFrames frames(file);
+        EXPECT_FALSE(frames.save("OrvaneMonitor", frame));
+        EXPECT_FALSE(frames.save("OrvaneMonitor", frame));
+        const std::string words = file.string() + " cannot be written";
+        EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, words), 1u);
+        EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::debug, words), 1u);
+    }
+}
+
 TEST_F(WindowFramesTest, LeftoversOfCutShortSavesGoWhenTheFileOpens)
 {
     const std::vector<std::string> leftovers{".window-frames.json.a1B2c3", ".window-frames.json.ZZZZZZ"};
