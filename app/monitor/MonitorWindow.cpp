@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -15,14 +17,30 @@ constexpr int settleMs = 500;
 
 } // namespace
 
-QRect initialFrame(std::optional<QRect> restored, const QRect& screen)
+namespace {
+
+// The start of a span of `length` moved as little as it takes to lie within [low, low + room),
+// or to start at `low` when it is longer than that.
+int within(int start, int length, int low, int room) { return std::max(low, std::min(start, low + room - length)); }
+
+} // namespace
+
+QRect initialFrame(std::optional<QRect> restored, const QRect& screen, const QMargins& decorations)
 {
     const QSize min = MonitorWindow::minimum;
-    if (restored && restored->width() >= min.width() && restored->height() >= min.height())
-        return *restored;
-    QRect frame(QPoint(0, 0), MonitorWindow::standard);
-    frame.moveCenter(screen.center());
-    return frame;
+    if (!restored || restored->width() < min.width() || restored->height() < min.height()) {
+        QRect frame(QPoint(0, 0), MonitorWindow::standard);
+        frame.moveCenter(screen.center());
+        return frame;
+    }
+    // A frame saved on a larger screen, or edited, could otherwise ask for a window far beyond
+    // any screen, which costs its whole area in memory.
+    const QRect outer = restored->marginsAdded(decorations);
+    const QSize size = outer.size().boundedTo(screen.size());
+    const QRect fitted = QRect(within(outer.x(), size.width(), screen.x(), screen.width()),
+                               within(outer.y(), size.height(), screen.y(), screen.height()), size.width(), size.height())
+                             .marginsRemoved(decorations);
+    return {fitted.topLeft(), fitted.size().expandedTo(min)};
 }
 
 MonitorWindow::MonitorWindow(MonitorNav& nav, const PageContext& context, QWidget* parent)

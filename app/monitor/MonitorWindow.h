@@ -15,8 +15,10 @@ class MonitorNav;
 class MonitorView;
 
 // Where the window opens: the restored frame, unless there was none or it is smaller than
-// the window may be, in which case 820 × 560 centred on the screen.
-QRect initialFrame(std::optional<QRect> restored, const QRect& screen);
+// the window may be, in which case 820 × 560 centred on the screen. A restored frame is fitted
+// to the screen with the decorations around it, where the platform tells them: no larger than
+// the screen (but not below the minimum), and moved within it.
+QRect initialFrame(std::optional<QRect> restored, const QRect& screen, const QMargins& decorations = {});
 
 // The monitor's top-level window, titled "Orvane". Closing (its close button, Ctrl+W) only
 // hides it; minimising is not closing. Its content follows the model only while it can be

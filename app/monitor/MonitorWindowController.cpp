@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace orvane {
 
@@ -54,9 +55,14 @@ void MonitorWindowController::createWindow()
     std::optional<QRect> restored;
     if (const auto saved = frames_.load(frameName); saved && window_->restoreGeometry(*saved))
         restored = window_->geometry();
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The screen the frame was on, when it is still there.
+    const QScreen* screen = restored ? QGuiApplication::screenAt(restored->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), MonitorWindow::standard);
-    window_->setGeometry(initialFrame(restored, area));
+    // Made now so that the platform can tell the decorations' size before the window shows.
+    window_->winId();
+    window_->setGeometry(initialFrame(restored, area, window_->windowHandle()->frameMargins()));
     window_->setMinimumSize(MonitorWindow::minimum);
     connect(window_.get(), &MonitorWindow::closing, this, [this] {
         saveFrame();

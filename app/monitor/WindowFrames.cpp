@@ -1,9 +1,10 @@
 #include "app/monitor/WindowFrames.h"
 
-#include "app/settings/SettingsFile.h"
+#include "core/diagnostics/Diagnostics.h"
+#include "core/history/AtomicFile.h"
+#include "core/history/StoreFile.h"
 #include "core/linux/UserFolders.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,15 +14,25 @@ namespace {
 
 QJsonObject readAll(const std::filesystem::path& file)
 {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly))
+    const auto text = readStoreFile(file, WindowFrames::maxFileSize);
+    if (!text)
         return {};
-    return QJsonDocument::fromJson(in.readAll()).object();
+    return QJsonDocument::fromJson(QByteArray::fromRawData(text->data(), qsizetype(text->size()))).object();
 }
 
 } // namespace
 
-WindowFrames::WindowFrames(std::filesystem::path file) : file_(std::move(file)) {}
+WindowFrames::WindowFrames(std::filesystem::path file, StoreWriter writingAs)
+    : file_(std::move(file)), writingAs_(std::move(writingAs))
+{
+    if (!file_.empty() && mayWriteIn(folder(), writingAs_))
+        removeLeftoverTemporaries(file_);
+}
+
+std::filesystem::path WindowFrames::folder() const
+{
+    return file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+}
 
 std::filesystem::path WindowFrames::defaultFile()
 {
@@ -45,10 +56,21 @@ bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
     if (file_.empty())
         return false;
+    const StoreFolder place = prepareStoreFolder(folder(), writingAs_);
+    if (place == StoreFolder::anotherUsers) {
+        diag::warnOnce(diag::Area::settings, "another user's " + folder().string(),
+                       folder().string() + " is in a folder of another user, and running as root this program writes in"
+                                           " no other user's folder: window frames are not saved");
+        return false;
+    }
     QJsonObject all = readAll(file_);
     all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    return writeSettingsFile(file_, std::string_view(text.constData(), std::size_t(text.size())));
+    if (place == StoreFolder::ready && writeFileAtomically(file_, std::string_view(text.constData(), std::size_t(text.size()))))
+        return true;
+    diag::warnOnce(diag::Area::settings, "save " + file_.string(),
+                   file_.string() + " cannot be written: window frames are not kept for the next run");
+    return false;
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
+#include "core/linux/FileOwner.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QLocalServer>
@@ -22,9 +24,7 @@ bool ensurePrivateFolder(const QString& path)
     const QByteArray native = path.toLocal8Bit();
     ::mkdir(native.constData(), 0700);
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    return (info.st_mode & 077) == 0;
+    return ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && sys::privateTo(info, ::geteuid());
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "core/linux/WriteAll.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +19,8 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
 void syncFolder(const fs::path& folder)
@@ -26,25 +32,49 @@ void syncFolder(const fs::path& folder)
     ::close(fd);
 }
 
-fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
-
-// mkostemp replaces exactly six X's with letters and digits.
+// The same length and letters as mkstemp's, so a name is told from others the same way.
 constexpr size_t randomLength = 6;
+constexpr std::string_view nameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
-
-std::string temporaryTemplate(const fs::path& target)
-{
-    return (folderOf(target) / (temporaryPrefix(target) + std::string(randomLength, 'X'))).string();
-}
+std::string temporaryPrefix(std::string_view name) { return "." + std::string(name) + "."; }
 
 bool isTemporaryName(std::string_view name, std::string_view prefix)
 {
     if (name.size() != prefix.size() + randomLength || !name.starts_with(prefix))
         return false;
-    return std::all_of(name.end() - randomLength, name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return std::all_of(name.end() - randomLength, name.end(), [](char c) { return nameLetters.find(c) != std::string_view::npos; });
+}
+
+// Random enough that two writers rarely pick the same name; the exclusive create settles a
+// clash, so the clock stands in when the kernel's generator cannot answer.
+std::string randomLetters()
+{
+    std::array<unsigned char, randomLength> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+        auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (auto& byte : bytes) {
+            byte = static_cast<unsigned char>(ticks);
+            ticks = ticks * 6364136223846793005u + 1442695040888963407u;
+        }
+    }
+    std::string letters;
+    for (const unsigned char byte : bytes)
+        letters += nameLetters[byte % nameLetters.size()];
+    return letters;
+}
+
+// A new file, ".<name>.XXXXXX" beside `name`: made by this call (never an existing file, nor
+// through a link) and open to this user only. -1 when none can be made.
+int createTemporary(int folder, std::string_view name, std::string& temporary)
+{
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        temporary = temporaryPrefix(name) + randomLetters();
+        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 void removeIfPlainFile(const fs::path& path)
@@ -63,18 +93,30 @@ bool writeFileAtomically(const fs::path& target, std::string_view content)
 
 bool writeFileAtomically(const fs::path& target, std::span<const std::string_view> pieces)
 {
-    std::string temporary = temporaryTemplate(target);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool replaced = replaceFileIn(folder, target.filename().string(), pieces, Durability::synced);
+    ::close(folder);
+    return replaced;
+}
+
+bool replaceFileIn(int folder, std::string_view name, std::span<const std::string_view> pieces, Durability durability)
+{
+    std::string temporary;
+    const int fd = createTemporary(folder, name, temporary);
     if (fd < 0)
         return false;
     const auto writePiece = [fd](std::string_view piece) { return sys::writeAll(fd, piece); };
-    const bool written = std::all_of(pieces.begin(), pieces.end(), writePiece) && ::fsync(fd) == 0;
+    const bool written = std::all_of(pieces.begin(), pieces.end(), writePiece)
+                         && (durability == Durability::cache || ::fsync(fd) == 0);
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, std::string(name).c_str()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
-    syncFolder(folderOf(target));
+    if (durability == Durability::synced)
+        ::fsync(folder); // as syncFolder does
     return true;
 }
 
@@ -104,13 +146,34 @@ bool keepFileAside(const fs::path& target, const fs::path& aside)
 
 void removeLeftoverTemporaries(const fs::path& target, const fs::path& aside)
 {
-    const std::string prefix = temporaryPrefix(target);
-    std::error_code error;
-    for (fs::directory_iterator entry(folderOf(target), error), end; !error && entry != end; entry.increment(error))
-        if (isTemporaryName(entry->path().filename().string(), prefix))
-            removeIfPlainFile(entry->path());
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        removeLeftoverTemporaries(folder, target.filename().string());
+        ::close(folder);
+    }
     if (!aside.empty())
         removeIfPlainFile(aside.string() + ".tmp");
+}
+
+void removeLeftoverTemporaries(int folder, std::string_view name)
+{
+    // The listing reads through a descriptor of its own, which it closes.
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    ::rewinddir(listing);
+    const std::string prefix = temporaryPrefix(name);
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info {};
+        if (isTemporaryName(entry->d_name, prefix) && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 fs::path resolveLinks(const fs::path& file)

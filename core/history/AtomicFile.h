@@ -14,6 +14,14 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view c
 // The same with the content given in pieces, written one after another.
 bool writeFileAtomically(const std::filesystem::path& target, std::span<const std::string_view> pieces);
 
+enum class Durability {
+    synced, // on disk before the rename, and the rename too: a store
+    cache,  // neither: a crash may lose it, which costs only the work it saved
+};
+// The same in an open folder, for a caller that reaches its files only through a folder it
+// has checked: `name` is replaced in one step, as written above.
+bool replaceFileIn(int folder, std::string_view name, std::span<const std::string_view> pieces, Durability durability);
+
 // Keeps the current file at target under aside, replacing an earlier copy, before the target
 // is overwritten. A missing target needs nothing kept and succeeds.
 bool keepFileAside(const std::filesystem::path& target, const std::filesystem::path& aside);
@@ -22,6 +30,8 @@ bool keepFileAside(const std::filesystem::path& target, const std::filesystem::p
 // loss) left beside it: ".<name>.XXXXXX" and "<aside>.tmp". Only while no other writer of the
 // target can be at work, as at the start of the one running instance.
 void removeLeftoverTemporaries(const std::filesystem::path& target, const std::filesystem::path& aside = {});
+// The same for the file `name` in an open folder, without an aside.
+void removeLeftoverTemporaries(int folder, std::string_view name);
 
 // A symbolic link is followed to the file it names, so writing beside the target keeps the link.
 std::filesystem::path resolveLinks(const std::filesystem::path& file);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
@@ -58,39 +57,6 @@ struct Loaded {
     bool unreadable = false; // there is a file, but it cannot be read or decoded
 };
 
-// The whole file in one allocation: a week of points is about 2 MB. A file many times that
-// size is no history this program wrote, and would cost its size in memory at every start
-// and in writes every minute, so it counts as unreadable.
-std::optional<std::string> readWhole(const fs::path& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    std::string text;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        if (static_cast<uint64_t>(info.st_size) > HistoryStore::maxFileSize) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        text.reserve(static_cast<size_t>(info.st_size) + 1);
-    }
-    char chunk[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        // The size is checked again as the file is read: it may grow, or not be a plain file.
-        if (got < 0 || text.size() + static_cast<size_t>(got) > HistoryStore::maxFileSize) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        text.append(chunk, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return text;
-}
-
 Loaded load(const fs::path& file)
 {
     // Only a file that is surely not there is no history. A folder that cannot be searched, a
@@ -99,11 +65,13 @@ Loaded load(const fs::path& file)
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
         return {};
-    const auto text = readWhole(file);
+    // A file many times the size of a week of points is no history this program wrote, and would
+    // cost its size in memory at every start and in writes every minute.
+    const auto text = readStoreFile(file, HistoryStore::maxFileSize);
     auto history = text ? decodeHistory(*text) : std::nullopt;
     if (!history) {
         diag::warnOnce(diag::Area::history, "load " + file.string(),
-                       file.string() + (text ? " is no history file" : " cannot be read, or is over 32 MB")
+                       file.string() + (text ? " is no history file" : " cannot be read, is no plain file, or is over 32 MB")
                            + ": the history starts empty, and the file is kept as .bad before the first save");
         return {{}, true};
     }
@@ -112,18 +80,22 @@ Loaded load(const fs::path& file)
 
 } // namespace
 
-HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock) : clock(clock), lastFlush(clock.wall())
+HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock, const StoreWriter& writingAs)
+    : clock(clock), file(folder / "history.json"), lastFlush(clock.wall())
 {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    file = resolveLinks(folder / "history.json");
     fs::path aside = file;
     aside += ".bad";
-    removeLeftoverTemporaries(file, aside);
+    writable = prepareStoreFolder(folder, writingAs) != StoreFolder::anotherUsers;
+    if (writable)
+        removeLeftoverTemporaries(file, aside);
+    else
+        diag::warnOnce(diag::Area::history, "another user's " + folder.string(),
+                       folder.string() + " is in a folder of another user, and running as root this program writes in"
+                                         " no other user's folder: the history is not saved");
     Loaded loaded = load(file);
     data = std::move(loaded.history);
     writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
-    if (!data.points.empty())
+    if (!data.points.empty() && writable)
         writer->prime(data);
 }
 
@@ -204,7 +176,11 @@ void HistoryStore::dropOld(TimePoint date)
         monthly.erase(monthly.begin());
 }
 
-void HistoryStore::save() { writer->save(data); }
+void HistoryStore::save()
+{
+    if (writable)
+        writer->save(data);
+}
 
 void HistoryStore::flush() { writer->wait(); }
 
@@ -226,7 +202,8 @@ size_t HistoryStore::pointCount(double last, TimePoint now) const
 void HistoryStore::erase()
 {
     data = {};
-    writer->erase();
+    if (writable)
+        writer->erase();
 }
 
 std::string HistoryStore::monthKey(TimePoint date)

@@ -3,6 +3,7 @@
 #include "core/health/Snapshot.h"
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryWriter.h"
+#include "core/history/StoreFile.h"
 #include "core/linux/Clock.h"
 
 #include <chrono>
@@ -29,11 +30,14 @@ public:
     static constexpr size_t maxFileSize = 32 << 20;
 
     // Loads folder/history.json. A missing or unreadable file gives an empty history; an
-    // unreadable one (also one that cannot be looked at, or one over maxFileSize) is kept as
-    // history.json.bad before it is first replaced. Temporary files that an interrupted save
-    // left in the folder are removed first.
+    // unreadable one (also one that cannot be looked at, a link, or one over maxFileSize) is
+    // kept as history.json.bad before it is first replaced. Temporary files that an interrupted
+    // save left in the folder are removed first. A save renames a new file onto the name
+    // itself, so a link there is replaced, never written through. In a folder where
+    // `writingAs` may not write (see mayWriteIn), the history is kept in memory only.
     explicit HistoryStore(const std::filesystem::path& folder,
-                          const sys::Clock& clock = sys::SystemClock::instance());
+                          const sys::Clock& clock = sys::SystemClock::instance(),
+                          const StoreWriter& writingAs = StoreWriter::running());
 
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -76,6 +80,7 @@ private:
     std::optional<std::chrono::nanoseconds> zoneReadAt; // by the monotonic clock
     HistoryFile data;
     std::filesystem::path file;
+    bool writable = true;
     Accumulator acc;
     TimePoint lastFlush;
     std::unique_ptr<HistoryWriter> writer;

@@ -1,6 +1,7 @@
 #include "tools/nettop/CacheFolder.h"
 
-#include "core/linux/WriteAll.h"
+#include "core/history/AtomicFile.h"
+#include "core/linux/FileOwner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +13,7 @@ namespace orvane::nettop {
 
 namespace {
 
-// Ours and closed to everyone else.
-bool isPrivate(const struct stat& info) { return info.st_uid == ::geteuid() && (info.st_mode & 077) == 0; }
+bool isPrivate(const struct stat& info) { return sys::privateTo(info, ::geteuid()); }
 
 } // namespace
 
@@ -73,22 +73,17 @@ std::optional<std::string> CacheFolder::read(std::string_view name) const
 
 bool CacheFolder::write(std::string_view name, std::string_view text) const
 {
-    const std::string target(name);
-    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(fd_, temporary.c_str(), flags, 0600);
-    if (fd < 0 && errno == EEXIST) { // left by a run of the same pid that was killed
-        ::unlinkat(fd_, temporary.c_str(), 0);
-        fd = ::openat(fd_, temporary.c_str(), flags, 0600);
-    }
-    if (fd < 0)
-        return false;
-    const bool written = sys::writeAll(fd, text);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::renameat(fd_, temporary.c_str(), fd_, target.c_str()) == 0)
-        return true;
-    ::unlinkat(fd_, temporary.c_str(), 0);
-    return false;
+    return replaceFileIn(fd_, name, std::span(&text, 1), Durability::cache);
+}
+
+void CacheFolder::removeLeftovers(std::string_view name) const { removeLeftoverTemporaries(fd_, name); }
+
+std::optional<std::string> openCacheFile(const CacheFolder* folder, std::string_view name)
+{
+    if (folder == nullptr)
+        return std::nullopt;
+    folder->removeLeftovers(name);
+    return folder->read(name);
 }
 
 } // namespace orvane::nettop

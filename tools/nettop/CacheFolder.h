@@ -31,6 +31,10 @@ public:
     std::optional<std::string> read(std::string_view name) const;
     // Replaces the file in one step (0600), so that a reader sees the old text or the new.
     bool write(std::string_view name, std::string_view text) const;
+    // Removes what writes of the file that were cut short (a helper killed mid-write) left in
+    // the folder. The application runs one helper at a time; a helper run by hand beside it
+    // may lose a write to this, which costs that run's cache, nothing more.
+    void removeLeftovers(std::string_view name) const;
 
     static constexpr size_t largestFile = 4 << 20;
 
@@ -38,5 +42,9 @@ private:
     explicit CacheFolder(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// A cache file as a run starts with it: its text, once the leftovers of cut-short writes of it
+// are gone. None without a folder, or as read gives none.
+std::optional<std::string> openCacheFile(const CacheFolder* folder, std::string_view name);
 
 } // namespace orvane::nettop

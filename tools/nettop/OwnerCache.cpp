@@ -5,7 +5,7 @@ namespace orvane::nettop {
 OwnerLookup rememberedOwners(const sys::SysRoot& root, uid_t viewer, std::span<const uint64_t> inodes,
                              std::string_view bootId, const CacheFolder* folder, std::chrono::nanoseconds now)
 {
-    const auto text = folder != nullptr ? folder->read(ownerCacheFile) : std::nullopt;
+    const auto text = openCacheFile(folder, ownerCacheFile);
     auto remembered = text ? parseOwnerMemory(*text) : std::nullopt;
     if (remembered && remembered->bootId != bootId)
         remembered.reset();

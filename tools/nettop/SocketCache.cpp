@@ -47,7 +47,7 @@ std::optional<std::vector<sys::TcpSocketCounters>> currentSockets(sys::SockDiag&
     // Counted before the sockets are read, so that a socket made meanwhile changes the next
     // run's count.
     const auto allocated = tcpSocketsAllocated(root);
-    const auto text = folder != nullptr ? folder->read(socketCacheFile) : std::nullopt;
+    const auto text = openCacheFile(folder, socketCacheFile);
     const auto remembered = text ? parseSocketMemory(*text) : std::nullopt;
     if (remembered && remembered->bootId == bootId)
         if (auto open = lookUpRemembered(diag, *remembered, allocated, now))

@@ -42,9 +42,38 @@ TEST(InitialFrameTest, RestoredFramesBelowTheMinimumOrMissingGiveTheStandardCent
     for (const Case& c : {Case{"nothing saved", std::nullopt, centred},
                           Case{"600 × 500, too narrow", QRect(40, 40, 600, 500), centred},
                           Case{"700 × 400, too low", QRect(40, 40, 700, 400), centred},
+                          Case{"negative size", QRect(40, 40, -12000, -9000), centred},
                           Case{"900 × 700 away from the origin", QRect(120, 90, 900, 700), QRect(120, 90, 900, 700)},
                           Case{"exactly the minimum", QRect(0, 0, 680, 460), QRect(0, 0, 680, 460)}})
         EXPECT_EQ(initialFrame(c.restored, screen), c.opens) << c.what;
+}
+
+TEST(InitialFrameTest, ARestoredFrameIsFittedToTheScreen)
+{
+    struct Case {
+        const char* what;
+        QRect restored;
+        QRect screen;
+        QRect opens;
+        QMargins decorations = {};
+    };
+    const QRect full(0, 0, 1920, 1080);
+    const QRect second(1920, 0, 1280, 1024); // right of the first
+    for (const Case& c : {Case{"12000 × 9000", QRect(0, 0, 12000, 9000), full, full},
+                          Case{"±50000", QRect(-50000, -50000, 100000, 100000), full, full},
+                          Case{"wider only", QRect(300, 200, 5000, 700), full, QRect(0, 200, 1920, 700)},
+                          Case{"far right and below", QRect(5000, 3000, 900, 700), full, QRect(1020, 380, 900, 700)},
+                          Case{"partly above and left", QRect(-400, -300, 900, 700), full, QRect(0, 0, 900, 700)},
+                          Case{"hanging over an edge", QRect(1500, 600, 900, 700), full, QRect(1020, 380, 900, 700)},
+                          Case{"on a second screen", QRect(2000, 100, 900, 700), second, QRect(2000, 100, 900, 700)},
+                          Case{"huge on a second screen", QRect(0, 0, 12000, 9000), second, second},
+                          Case{"a screen below the minimum", QRect(0, 0, 12000, 9000), QRect(0, 0, 640, 400),
+                               QRect(0, 0, 680, 460)},
+                          Case{"12000 × 9000 with a title bar", QRect(0, 0, 12000, 9000), full, QRect(2, 30, 1916, 1048),
+                               QMargins(2, 30, 2, 2)},
+                          Case{"far right and below with a title bar", QRect(5000, 3000, 900, 700), full,
+                               QRect(1018, 378, 900, 700), QMargins(2, 30, 2, 2)}})
+        EXPECT_EQ(initialFrame(c.restored, c.screen, c.decorations), c.opens) << c.what;
 }
 
 class MonitorWindowTest : public ::testing::Test {
@@ -204,6 +233,16 @@ TEST_F(MonitorWindowTest, FramesAreKeptBetweenRunsInTheirOwnFile)
     if (settingsFile.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(settingsFile.readAll().contains("OrvaneMonitor")) << "a frame is no setting";
     }
+}
+
+TEST_F(MonitorWindowTest, AFrameLargerThanTheScreenOpensWithinIt)
+{
+    QWidget huge; // saved on a far larger screen
+    huge.setGeometry(0, 0, 3000, 2000);
+    WindowFrames(stateDir.filePath("Orvane/window-frames.json").toStdString()).save("OrvaneMonitor", huge.saveGeometry());
+    controller->show(std::nullopt);
+    const QRect frame = window().frameGeometry(); // decorations included
+    EXPECT_TRUE(screen().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << " × " << frame.height();
 }
 
 TEST_F(MonitorWindowTest, AFrameFileThatIsNotJsonOpensTheStandardFrame)

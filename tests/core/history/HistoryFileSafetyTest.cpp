@@ -3,6 +3,8 @@
 #include "core/history/HistoryStore.h"
 #include "HistoryTestSupport.h"
 #include "TempFolder.h"
+#include "support/HeardDiagnostics.h"
+#include "support/StoreWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -155,6 +158,16 @@ TEST_F(HistoryFileSafety, AFileFarLargerThanAWeekIsUnreadable)
     }
 }
 
+TEST_F(HistoryFileSafety, APipeInTheFilesPlaceIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo((folder / "history.json").c_str(), 0600), 0);
+    HistoryStore store(folder.path, clock);
+    EXPECT_TRUE(store.history().points.empty());
+    store.add(at(60), 1);
+    store.flush();
+    EXPECT_EQ(onDisk(), store.history());
+}
+
 TEST_F(HistoryFileSafety, LeftoversOfInterruptedSavesGoWhenTheStoreOpens)
 {
     const std::vector<std::string> leftovers{".history.json.a1B2c3", ".history.json.ZZZZZZ", "history.json.bad.tmp"};
@@ -269,17 +282,76 @@ TEST_F(HistoryFileSafety, AFolderReplacedByAFileFailsTheSaveUntilItReturns)
     EXPECT_EQ(onDisk("data/history.json"), store.history());
 }
 
-TEST_F(HistoryFileSafety, ALinkedFileStaysALink)
+TEST_F(HistoryFileSafety, ALinkAtTheFilesNameIsReplacedAndNeverWrittenThrough)
 {
-    fs::create_directories(folder / "synced");
-    fs::create_directories(folder / "data");
-    fs::create_symlink("../synced/history.json", folder / "data" / "history.json");
-    HistoryStore store(folder / "data", clock);
+    struct Case {
+        const char* what;
+        const char* target; // as the link gives it, from the data folder
+        const char* otherFile; // the file at the target, if there is one
+    };
+    for (const Case& c : {Case{"to a file only root may write", "../system/passwd", "system/passwd"},
+                          Case{"to nowhere", "../far/away/history.json", nullptr}}) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder own;
+        fs::create_directories(own / "data");
+        fs::create_directories(own / "system");
+        if (c.otherFile)
+            own.write(c.otherFile, "root:x:0:0\n");
+        fs::create_symlink(c.target, own / "data/history.json");
+
+        HistoryStore store(own / "data", clock);
+        store.add(at(60), 1);
+        store.flush();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(own / "data/history.json")));
+        const auto text = own.read("data/history.json");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(decodeHistory(*text), store.history());
+        if (c.otherFile) {
+            EXPECT_EQ(own.read(c.otherFile), "root:x:0:0\n");
+        }
+        EXPECT_FALSE(fs::exists(own / "far")) << "nothing is made where the link points";
+    }
+}
+
+TEST_F(HistoryFileSafety, NoFolderIsMadeThroughALinkToNowhere)
+{
+    fs::create_symlink("far/deep", folder / "data");
+    HistoryStore store(folder / "data" / "Orvane", clock);
     store.add(at(60), 1);
     store.flush();
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "data" / "history.json")));
-    EXPECT_EQ(onDisk("synced/history.json"), store.history());
-    EXPECT_EQ(onDisk("data/history.json"), store.history());
+    EXPECT_FALSE(fs::exists(folder / "far"));
+    EXPECT_EQ(store.history().points.size(), 1u) << "the history is kept in memory";
+}
+
+TEST_F(HistoryFileSafety, RunningAsRootTheHistoryIsSavedInNoFolderOfAnotherUser)
+{
+    const fs::path data = folder / "home" / "data";
+    struct Case {
+        const char* what;
+        StoreWriter writer;
+        bool saves;
+    };
+    for (const Case& c : {Case{"root in another user's home", test::rootFindingAnotherUsers(folder / "home"), false},
+                          Case{"root in its own", test::rootFindingItsOwn(), true},
+                          Case{"a user in another user's home", {.uid = 4242, .look = test::rootFindingAnotherUsers(folder / "home").look}, true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "home");
+        fs::create_directories(data);
+        folder.write("home/data/.history.json.a1B2c3", "part of a save");
+        test::HeardDiagnostics log;
+        for (int run = 0; run < 2; ++run) {
+            HistoryStore store(data, clock, c.writer);
+            store.add(at(60 * (run + 1)), 1);
+            store.erase();
+            store.add(at(60 * (run + 2)), 1);
+            store.flush();
+        }
+        EXPECT_EQ(fs::exists(data / "history.json"), c.saves);
+        EXPECT_EQ(fs::exists(data / ".history.json.a1B2c3"), !c.saves) << "nothing of the folder is touched";
+        const auto said = [&](diag::Severity severity) { return log.count(diag::Area::history, severity, data.string() + " is in a folder of another user"); };
+        EXPECT_EQ(said(diag::Severity::warning), c.saves ? 0u : 1u) << "said once";
+        EXPECT_EQ(said(diag::Severity::debug), c.saves ? 0u : 1u);
+    }
 }
 
 TEST_F(HistoryFileSafety, WritingAtomicallyReplacesTheWholeFile)

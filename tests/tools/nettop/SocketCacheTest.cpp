@@ -7,9 +7,14 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
 
 namespace orvane::nettop {
 namespace {
@@ -194,6 +199,56 @@ TEST_F(SocketCacheTree, walksTheTableAgainWhenItMayHaveChanged)
         EXPECT_EQ(run(c.secondRunAt, c.secondBoot), kernel.table) << c.what;
         EXPECT_EQ(kernel.dumps, 2) << c.what;
     }
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(SocketCacheTree, leftoversOfCutShortWritesGoWhenARunStarts)
+{
+    ASSERT_TRUE(CacheFolder::open(folderPath));
+    const std::set<std::string> others{".nettop-sockets.a1B2c", ".nettop-owners.a1B2c3", "nettop-sockets.tmp"};
+    for (const auto& name : {".nettop-sockets.a1B2c3", ".nettop-sockets.Zz9876"})
+        std::ofstream(folderPath / name) << "orvane-nettop-sockets 1\nboot";
+    for (const auto& name : others)
+        std::ofstream(folderPath / name) << "someone else's";
+    run(100s);
+    auto expected = others;
+    expected.insert(std::string(socketCacheFile));
+    EXPECT_EQ(namesIn(folderPath), expected);
+}
+
+TEST_F(SocketCacheTree, aHelperKilledWhileWritingLeavesNothingForTheNextRun)
+{
+    const auto folder = CacheFolder::open(folderPath);
+    ASSERT_TRUE(folder);
+    // A large machine's sockets, so that a kill often lands in the middle of a write.
+    SocketMemory memory{.bootId = bootId, .dumpedAt = 1s, .allocated = 3, .sockets = {}};
+    for (uint32_t n = 0; n < 20000; ++n)
+        memory.sockets.push_back(idOf(n));
+    const std::string text = encodeSocketMemory(memory);
+    std::mt19937 random(20260102);
+    std::uniform_int_distribution<int> delayMicroseconds(100, 5000);
+    size_t leftBehind = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            for (;;)
+                folder->write(socketCacheFile, text);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        leftBehind = std::max(leftBehind, namesIn(folderPath).size() - 1);
+    }
+    run(100s);
+    EXPECT_EQ(namesIn(folderPath), std::set<std::string>{std::string(socketCacheFile)})
+        << leftBehind << " file(s) were left behind at most";
 }
 
 TEST_F(SocketCacheTree, walksTheTableEveryRunWithoutAFolder)

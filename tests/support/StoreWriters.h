@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/history/StoreFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace orvane::test {
+
+// A process running as root that finds `foreign`, and all that is in it, owned by another
+// user, and every other folder on the way root's: what a root run through sudo -E finds in
+// the user's home, made without handing a folder to another user.
+inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign)
+{
+    return {.uid = 0, .look = [foreign](const std::filesystem::path& path) -> std::optional<struct stat> {
+                struct stat info {};
+                if (::lstat(path.c_str(), &info) != 0)
+                    return std::nullopt;
+                const auto inForeign = std::mismatch(foreign.begin(), foreign.end(), path.begin(), path.end()).first == foreign.end();
+                info.st_uid = inForeign ? 1000 : 0;
+                return info;
+            }};
+}
+
+// The same process finding every folder root's.
+inline StoreWriter rootFindingItsOwn() { return rootFindingAnotherUsers("/nowhere/at/all"); }
+
+} // namespace orvane::test
