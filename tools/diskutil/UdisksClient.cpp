@@ -1,9 +1,10 @@
 #include "tools/diskutil/UdisksClient.h"
 
+#include "core/linux/BusAnswer.h"
+
 #include <dbus/dbus.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
@@ -152,12 +153,6 @@ void takeInterface(const std::string& object, const std::string& interface, cons
 using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
-std::string systemBusAddress()
-{
-    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    return address && *address ? address : "unix:path=/var/run/dbus/system_bus_socket";
-}
-
 // A private connection to the system bus, made by `deadline`. Connecting waits with no limit
 // on a bus that has stopped taking connections once its queue of them is full, so it runs on a
 // thread of its own; one still waiting at the deadline is left to the end of this short-lived
@@ -167,7 +162,7 @@ Connection connectedBus(std::chrono::steady_clock::time_point deadline)
     auto opened = std::make_shared<std::promise<DBusConnection*>>();
     auto connection = opened->get_future();
     try {
-        std::thread([opened, address = systemBusAddress()] {
+        std::thread([opened, address = sys::systemBusAddress()] {
             Error error;
             opened->set_value(dbus_connection_open_private(address.c_str(), &error));
         }).detach();
