@@ -49,6 +49,12 @@ public:
     bool smartAsked() const { return smartAsked_; }
 
 private:
+    // The folder scan and the SMART read, each reporting back to this page.
+    void setUpJobs(DiskPageJobs jobs);
+    void buildVolumesCard();
+    void buildBigFoldersCard();
+    QWidget* buildScanControls();
+
     void refreshVolumes();
     // The texts and state around the folder rows; the rows themselves change only when a scan
     // finishes.
