@@ -82,8 +82,7 @@ void DiskDetail::buildBigFoldersCard()
     none_ = plainLabel(bodyFont(), foldersCard_);
     none_->setObjectName(QStringLiteral("bigFolders.none"));
     none_->setWordWrap(true);
-    folderRows_ = new FolderList([this](const std::string& path) { this->context().desktop.revealFolder(path); },
-                                 foldersCard_);
+    folderRows_ = new FolderList([this](const std::string& path) { revealInFinder(path); }, foldersCard_);
     QWidget* controls = buildScanControls();
     for (QWidget* row : std::initializer_list<QWidget*>{note_, none_, folderRows_, controls})
         foldersCard_->add(row);
@@ -124,9 +123,13 @@ void DiskDetail::setLive(bool live)
 {
     if (live && !smartAsked_) {
         smartAsked_ = true;
-        smartRead_->start();
+        loadSMART();
     }
 }
+
+// The read is shared with any other disk page reading at the time; its answer comes back
+// through statusRead, connected in setUpJobs, and lands in smart_.
+void DiskDetail::loadSMART() { smartRead_->start(); }
 
 void DiskDetail::startScan()
 {
@@ -135,6 +138,8 @@ void DiskDetail::startScan()
     scanning_ = true; // the rows of an earlier scan stay until the new result replaces them
     refreshFolders();
 }
+
+void DiskDetail::revealInFinder(const std::string& path) { context().desktop.revealFolder(path); }
 
 void DiskDetail::scanFinished(const std::vector<BigFolder>& folders)
 {
