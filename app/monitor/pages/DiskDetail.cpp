@@ -35,6 +35,18 @@ SMARTRead* makeSMARTRead(SMARTRead::Read read, QObject* parent)
 
 DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* parent) : MonitorPage(context, parent)
 {
+    setUpJobs(std::move(jobs));
+    header_ = new Header(Module::disk, context.settings, context.actions, this);
+    buildVolumesCard();
+    buildBigFoldersCard();
+    for (QWidget* block : std::initializer_list<QWidget*>{header_, volumesCard_, foldersCard_})
+        column().addWidget(block);
+    folderRows_->setFolders({});
+    refreshFolders();
+}
+
+void DiskDetail::setUpJobs(DiskPageJobs jobs)
+{
     scan_ = makeScan(std::move(jobs.findFolders), this);
     connect(scan_, &BigFolderScan::finished, this, &DiskDetail::scanFinished);
     // Quitting does not wait for a walk of the user's folders.
@@ -44,9 +56,10 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
         smart_ = oneLine(status);
         refreshVolumes();
     });
+}
 
-    header_ = new Header(Module::disk, context.settings, context.actions, this);
-
+void DiskDetail::buildVolumesCard()
+{
     volumesCard_ = new Card({}, this);
     volumesCard_->setObjectName(QStringLiteral("volumes"));
     volumes_ = new VolumeList(volumesCard_);
@@ -56,7 +69,10 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
     smartRow_->setObjectName(QStringLiteral("smart"));
     for (QWidget* row : std::initializer_list<QWidget*>{volumes_, read_, write_, smartRow_})
         volumesCard_->add(row);
+}
 
+void DiskDetail::buildBigFoldersCard()
+{
     foldersCard_ = new Card({}, this);
     foldersCard_->setObjectName(QStringLiteral("bigFolders"));
     note_ = plainLabel(captionFont(), foldersCard_);
@@ -66,8 +82,14 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
     none_ = plainLabel(bodyFont(), foldersCard_);
     none_->setObjectName(QStringLiteral("bigFolders.none"));
     none_->setWordWrap(true);
-    folderRows_ = new FolderList([this](const std::string& path) { this->context().desktop.revealFolder(path); },
-                                 foldersCard_);
+    folderRows_ = new FolderList([this](const std::string& path) { revealInFinder(path); }, foldersCard_);
+    QWidget* controls = buildScanControls();
+    for (QWidget* row : std::initializer_list<QWidget*>{note_, none_, folderRows_, controls})
+        foldersCard_->add(row);
+}
+
+QWidget* DiskDetail::buildScanControls()
+{
     auto* controls = new QWidget(foldersCard_);
     scanButton_ = new QPushButton(controls);
     scanButton_->setObjectName(QStringLiteral("bigFolders.scan"));
@@ -84,13 +106,7 @@ DiskDetail::DiskDetail(const PageContext& context, DiskPageJobs jobs, QWidget* p
     controlsLayout->addWidget(scanMark_);
     controlsLayout->addWidget(freeUp_);
     controlsLayout->addStretch(1);
-    for (QWidget* row : std::initializer_list<QWidget*>{note_, none_, folderRows_, controls})
-        foldersCard_->add(row);
-
-    for (QWidget* block : std::initializer_list<QWidget*>{header_, volumesCard_, foldersCard_})
-        column().addWidget(block);
-    folderRows_->setFolders({});
-    refreshFolders();
+    return controls;
 }
 
 void DiskDetail::refresh()
@@ -107,9 +123,13 @@ void DiskDetail::setLive(bool live)
 {
     if (live && !smartAsked_) {
         smartAsked_ = true;
-        smartRead_->start();
+        loadSMART();
     }
 }
+
+// The read is shared with any other disk page reading at the time; its answer comes back
+// through statusRead, connected in setUpJobs, and lands in smart_.
+void DiskDetail::loadSMART() { smartRead_->start(); }
 
 void DiskDetail::startScan()
 {
@@ -118,6 +138,8 @@ void DiskDetail::startScan()
     scanning_ = true; // the rows of an earlier scan stay until the new result replaces them
     refreshFolders();
 }
+
+void DiskDetail::revealInFinder(const std::string& path) { context().desktop.revealFolder(path); }
 
 void DiskDetail::scanFinished(const std::vector<BigFolder>& folders)
 {

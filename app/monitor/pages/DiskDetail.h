@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -43,12 +44,22 @@ public:
     void setLive(bool live) override;
 
     void startScan();
+    // Opens the folder in the file manager: the action of a folder row's button.
+    void revealInFinder(const std::string& path);
     bool scanning() const { return scanning_; }
     const std::optional<std::vector<BigFolder>>& folders() const { return folders_; }
     const std::optional<QString>& smart() const { return smart_; }
     bool smartAsked() const { return smartAsked_; }
 
 private:
+    // The folder scan and the SMART read, each reporting back to this page.
+    void setUpJobs(DiskPageJobs jobs);
+    void buildVolumesCard();
+    void buildBigFoldersCard();
+    QWidget* buildScanControls();
+
+    void loadSMART();
+
     void refreshVolumes();
     // The texts and state around the folder rows; the rows themselves change only when a scan
     // finishes.
