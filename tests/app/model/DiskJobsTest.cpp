@@ -128,11 +128,14 @@ TEST(SMARTRead, VisitsWhileAReadRunsTakeItsResultAndAScanDoesNotWaitBehindIt)
     }
     HeldScan held;
     BigFolderScan scan(held.find());
+    bool scanned = false;
+    QObject::connect(&scan, &BigFolderScan::finished, [&] { scanned = true; });
     scan.start();
     EXPECT_TRUE(waitUntil([&] { return held.nice != -100; }, 1000)) << "the scan waits behind SMART reads";
     held.release = true;
     silent.release = true;
     ASSERT_TRUE(waitUntil([&] { return statuses.size() == 15; }));
+    ASSERT_TRUE(waitUntil([&] { return scanned; })) << "the walk must be over before `held` goes";
     EXPECT_EQ(silent.runs, 1);
     EXPECT_EQ(silent.mostAtOnce, 1);
     EXPECT_EQ(statuses, QStringList(15, "Verified"));
