@@ -1,6 +1,7 @@
 #include "core/sampling/SensorsSampler.h"
 #include "core/sampling/SysfsSMCDriver.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/SensorsTreeCopy.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
@@ -292,6 +293,34 @@ TEST(SensorsOnFixtures, TenFansShowTheFirstNine)
     const auto fans = smc.fans();
     ASSERT_EQ(fans.size(), 9u) << "more channels than the reader takes show the first nine, never none";
     EXPECT_EQ(fans.back(), (SensorValue{"Fan 9", 700}));
+}
+
+TEST(SensorsOnFixtures, NamesAndLabelsAreCleanedAsProcessNamesAre)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        const char* attribute;
+        std::string value;
+        std::string name;
+    } cases[] = {
+        {"delete in a label", "/sys/class/hwmon/hwmon3/temp2_label", "Core 0\x7f", "CPU Core 0"},
+        {"tab, escape and a C1 control in a label", "/sys/class/hwmon/hwmon1/temp2_label", "Sensor\t 1\x1b\xC2\x85",
+         "NVMe Sensor 1"},
+        {"a stray byte in a chip name", "/sys/class/hwmon/hwmon2/name", "think\xFFpad", "think" + r + "pad temp1"},
+        {"a control character in a zone type", "/sys/class/thermal/thermal_zone1/type", "x86_pkg\x01_temp",
+         "x86_pkg_temp"},
+        {"a cut sequence in a zone type", "/sys/class/thermal/thermal_zone1/type", "x86_pkg_temp\xD0",
+         "x86_pkg_temp" + r},
+    };
+    for (const auto& c : cases) {
+        const test::TreeCopy tree(test::fixtureRoot("laptop-intel-hybrid"));
+        tree.set(c.attribute, c.value);
+        const auto shown = names(sampleMachine(tree.root()).temps);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.name), shown.end()) << c.what;
+        for (const auto& name : shown)
+            EXPECT_EQ(sanitizedName(name), name) << c.what;
+    }
 }
 
 // On whatever machine runs the tests: only what holds everywhere.
