@@ -4,7 +4,6 @@
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -37,11 +36,6 @@ QString batteryStateText(const BatteryReading& battery)
     if (battery.onAC)
         return loc(QStringLiteral("v.onac"));
     return missingValue;
-}
-
-QString thermalText(int thermal)
-{
-    return loc(QStringLiteral("v.thermal.") + QString::number(std::clamp(thermal, 0, 3)));
 }
 
 QString fanSpeedText(double rpm)

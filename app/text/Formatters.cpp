@@ -130,6 +130,13 @@ QString pressureText(MemoryPressure pressure)
     return loc(QStringLiteral("v.pressure.normal"));
 }
 
+QString thermalText(ThermalLevel level)
+{
+    const int clamped = std::clamp(static_cast<int>(level), static_cast<int>(ThermalLevel::nominal),
+                                   static_cast<int>(ThermalLevel::critical));
+    return loc(QStringLiteral("v.thermal.") + QString::number(clamped));
+}
+
 QString title(HealthAction action)
 {
     const std::string_view name = rawValue(action);

@@ -5,6 +5,7 @@
 #include "core/health/Module.h"
 #include "core/health/ModuleHealth.h"
 #include "core/readings/MemoryReading.h"
+#include "core/readings/SensorsReading.h"
 
 #include <QString>
 
@@ -47,6 +48,8 @@ QString durationText(int64_t minutes);
 
 // The memory-pressure word.
 QString pressureText(MemoryPressure pressure);
+// The thermal state word; a state outside the four counts as the nearest of them.
+QString thermalText(ThermalLevel level);
 
 // The localised title of a quick action.
 QString title(HealthAction action);

@@ -75,7 +75,7 @@ QString sensorsText(const SensorsReading& sensors)
 {
     if (sensors.cpuTemp)
         return temperatureText(sensors.cpuTemp);
-    return loc(QStringLiteral("v.thermal.") + QString::number(std::clamp(sensors.thermal, 0, 3)));
+    return thermalText(sensors.thermal);
 }
 
 QString cpuText(const Snapshot& snap)

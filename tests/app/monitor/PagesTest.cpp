@@ -183,7 +183,7 @@ TEST_F(PagesTest, SensorsPageCases)
 
     // A machine that reports only its thermal state.
     sensors = {};
-    sensors.thermal = 2;
+    sensors.thermal = ThermalLevel::serious;
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Thermal state"), "hot");
     EXPECT_NE(shown<QLabel>("noSensors"), nullptr);
@@ -196,7 +196,7 @@ TEST_F(PagesTest, SensorsPageCases)
     sensors = {.cpuTemp = {}, .gpuTemp = {}, .ssdTemp = {},
                .temps = {{"<b>Ambient</b>", 24.4}, {"Package", 51.6}},
                .fans = {{"Fan 1", 1799.6}, {"Fan 2", 0}, {"Fan 3", 2400}, {"Fan 4", 0}, {"Fan 5", 1e300}},
-               .thermal = 0};
+               .thermal = ThermalLevel::nominal};
     bench.feed.charts.temp = {50, 51};
     republish();
     EXPECT_EQ(shown<QLabel>("noSensors"), nullptr);
@@ -211,7 +211,7 @@ TEST_F(PagesTest, SensorsPageCases)
     EXPECT_EQ(spark->top(), 110);
 
     // Summaries in Fahrenheit; the chart keeps its Celsius scale.
-    sensors = {.cpuTemp = 50, .gpuTemp = 45, .ssdTemp = 38, .temps = {}, .fans = {}, .thermal = 0};
+    sensors = {.cpuTemp = 50, .gpuTemp = 45, .ssdTemp = 38, .temps = {}, .fans = {}, .thermal = ThermalLevel::nominal};
     test::TextChoicesScope fahrenheit({.language = Lang::en, .bits = false, .tempF = true});
     bench.settings->setTempF(true);
     republish();
@@ -227,7 +227,7 @@ TEST_F(PagesTest, SensorsPageInRussian)
 {
     test::TextChoicesScope russian(test::russian());
     bench.feed.snapshot.sensors.fans = {{"Fan 1", 1200}};
-    bench.feed.snapshot.sensors.thermal = 3;
+    bench.feed.snapshot.sensors.thermal = ThermalLevel::critical;
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Тепловое состояние"), "перегрев");
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});

@@ -205,6 +205,15 @@ TEST(PressureText, OneWordPerCase)
     }
 }
 
+TEST(ThermalText, OneWordPerStateAndTheNearestOutsideThem)
+{
+    TextChoicesScope english(test::english());
+    const std::vector<std::pair<int, QString>> thermal{
+        {-1, "normal"}, {0, "normal"}, {1, "warm"}, {2, "hot"}, {3, "overheating"}, {7, "overheating"}};
+    for (const auto& [state, word] : thermal)
+        EXPECT_EQ(thermalText(static_cast<ThermalLevel>(state)), word) << state;
+}
+
 TEST(ActionTitle, OneTitlePerAction)
 {
     struct Case {

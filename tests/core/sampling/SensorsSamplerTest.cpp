@@ -25,11 +25,11 @@ private:
 
 class FakeThermal final : public ThermalStateProvider {
 public:
-    explicit FakeThermal(int level) : level_(level) {}
-    int thermalState() override { return level_; }
+    explicit FakeThermal(ThermalLevel level) : level_(level) {}
+    ThermalLevel thermalState() override { return level_; }
 
 private:
-    int level_;
+    ThermalLevel level_;
 };
 
 class FakeKeys final : public SMCKeySource {
@@ -53,7 +53,8 @@ TemperatureService service(std::string name, double value)
 }
 
 SensorsReading sampleWith(std::optional<std::vector<TemperatureService>> services, bool full = true,
-                          const std::map<std::string, sys::SmcKeyValue>& keys = oneFan, int thermal = 0)
+                          const std::map<std::string, sys::SmcKeyValue>& keys = oneFan,
+                          ThermalLevel thermal = ThermalLevel::nominal)
 {
     FakeThermal state(thermal);
     SensorsSampler sampler(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<FakeKeys>(keys))),
@@ -152,17 +153,17 @@ TEST(SensorsSampler, WithoutServiceTemperaturesTheControllerTableIsUsed)
         EXPECT_TRUE(reading.fans.empty());
     }
 
-    FakeThermal state(0);
+    FakeThermal state(ThermalLevel::nominal);
     SensorsSampler noClient(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<FakeKeys>(keys))), nullptr, state);
     EXPECT_EQ(noClient.sample(true).temps, table);
 }
 
 TEST(SensorsSampler, NothingAnywhereStillCarriesTheThermalState)
 {
-    FakeThermal critical(3);
+    FakeThermal critical(ThermalLevel::critical);
     SensorsSampler sampler(SMC(nullptr), std::make_unique<FakeServices>(std::nullopt), critical);
     SensorsReading expected;
-    expected.thermal = 3;
+    expected.thermal = ThermalLevel::critical;
     EXPECT_EQ(sampler.sample(true), expected);
 }
 
@@ -206,7 +207,7 @@ TEST(SensorsOnFixtures, IntelHybridLaptop)
     EXPECT_EQ(reading.gpuTemp, std::nullopt);
     EXPECT_EQ(reading.ssdTemp, 38.85);
     EXPECT_EQ(reading.fans, (std::vector<SensorValue>{{"Fan 1", 2458}}));
-    EXPECT_EQ(reading.thermal, 0);
+    EXPECT_EQ(reading.thermal, ThermalLevel::nominal);
 }
 
 TEST(SensorsOnFixtures, AmdDesktop)
@@ -262,7 +263,7 @@ TEST(SensorsOnFixtures, ASleepingDriveDropsOutAndTheFanCountStays)
         return sys::sysfsAttributeReader()(path);
     };
     const auto root = test::fixtureRoot("desktop-amd");
-    FakeThermal state(0);
+    FakeThermal state(ThermalLevel::nominal);
     SensorsSampler sampler(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<HwmonFanKeys>(sys::Hwmon(root, asleep)))),
                            std::make_unique<SysfsTemperatureServices>(root, asleep), state);
     const auto reading = sampler.sample(true);
@@ -329,8 +330,8 @@ TEST(SensorsLive, ReadsThisMachineWithinTheWindows)
     ThermalState thermal(sys::SysRoot{});
     SensorsSampler sampler(sys::SysRoot{}, thermal);
     const auto reading = sampler.sample(true);
-    EXPECT_GE(reading.thermal, 0);
-    EXPECT_LE(reading.thermal, 3);
+    EXPECT_GE(reading.thermal, ThermalLevel::nominal);
+    EXPECT_LE(reading.thermal, ThermalLevel::critical);
     EXPECT_TRUE(std::is_sorted(reading.temps.begin(), reading.temps.end(),
                                [](const SensorValue& a, const SensorValue& b) { return a.name < b.name; }));
     for (const auto& temp : reading.temps) {
