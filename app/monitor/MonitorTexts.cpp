@@ -64,7 +64,7 @@ QString connectionText(const std::string& interface, const QString& label, const
 
 QString appRateText(double downPerSec, double upPerSec)
 {
-    return QStringLiteral("↓ ") + rateText(false, downPerSec) + QStringLiteral("  ↑ ") + rateText(false, upPerSec);
+    return QStringLiteral("↓ ") + rateText(downPerSec) + QStringLiteral("  ↑ ") + rateText(upPerSec);
 }
 
 } // namespace orvane

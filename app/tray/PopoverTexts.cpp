@@ -68,7 +68,7 @@ QString networkText(const PopoverData& data)
     if (network.interface.empty())
         return loc(QStringLiteral("v.offline"));
     const QString name = data.wifiSSID ? QStringLiteral("«") + *data.wifiSSID + QStringLiteral("»") : data.connectionLabel;
-    return QStringLiteral("↓ ") + rateText(false, network.downPerSec) + QStringLiteral(" · ") + name;
+    return QStringLiteral("↓ ") + rateText(network.downPerSec) + QStringLiteral(" · ") + name;
 }
 
 QString sensorsText(const SensorsReading& sensors)

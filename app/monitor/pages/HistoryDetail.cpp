@@ -78,7 +78,7 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     cpu_ = addChart("cpu", fractionTop, fraction);
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
-    down_ = addChart("down", std::nullopt, [](double rate) { return rateText(false, rate); });
+    down_ = addChart("down", std::nullopt, [](double rate) { return rateText(rate); });
     temp_ = addChart("temp", celsiusTop, [](double celsius) { return temperatureText(celsius, false); });
 
     auto* eraseRow = new QWidget(this);
