@@ -10,7 +10,8 @@ namespace orvane {
 
 namespace {
 
-// The platform's VPN interface prefixes, then Linux's tunnels, taps and WireGuard.
+// Name prefixes of the interfaces a VPN runs over: user-space tunnels and IPsec, point-to-point
+// links, tun and tap devices and WireGuard.
 constexpr std::array<std::string_view, 6> vpnPrefixes = {"utun", "ipsec", "ppp", "tun", "tap", "wg"};
 
 bool isWireless(const std::filesystem::path& interface)

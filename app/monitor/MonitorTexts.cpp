@@ -5,7 +5,6 @@
 #include "app/text/OutsideText.h"
 #include "app/text/TextChoices.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -40,11 +39,6 @@ QString batteryStateText(const BatteryReading& battery)
     return missingValue;
 }
 
-QString thermalText(int thermal)
-{
-    return loc(QStringLiteral("v.thermal.") + QString::number(std::clamp(thermal, 0, 3)));
-}
-
 QString fanSpeedText(double rpm)
 {
     // 2^63 is the first value past the signed 64-bit range; it is exact as a double.
@@ -73,12 +67,12 @@ QString rateMark(double bytesPerSecond)
 {
     if (!currentTextChoices().bits && bytesPerSecond > 0 && bytesPerSecond < 1)
         return {};
-    return rateText(false, bytesPerSecond);
+    return rateText(bytesPerSecond);
 }
 
 QString appRateText(double downPerSec, double upPerSec)
 {
-    return QStringLiteral("↓ ") + rateText(false, downPerSec) + QStringLiteral("  ↑ ") + rateText(false, upPerSec);
+    return QStringLiteral("↓ ") + rateText(downPerSec) + QStringLiteral("  ↑ ") + rateText(upPerSec);
 }
 
 } // namespace orvane

@@ -17,8 +17,6 @@ QString loadText(const std::vector<double>& loadAvg);
 QString coresText(const CPUReading& cpu);
 // "charging", "on power" or "—".
 QString batteryStateText(const BatteryReading& battery);
-// The thermal state word, with states outside 0 … 3 taken as the nearest end.
-QString thermalText(int thermal);
 // "1799 rpm" with the fraction dropped; "—" for a speed that is not a finite number a 64-bit
 // integer can hold, which a misreading driver can produce.
 QString fanSpeedText(double rpm);

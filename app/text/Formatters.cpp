@@ -51,13 +51,35 @@ constexpr UnitRow bitsRussian{"бит/с", "Кбит/с", "Мбит/с", "Гби
 constexpr UnitRow compactBytes{"B", "K", "M", "G"};
 constexpr UnitRow compactBits{"b", "K", "M", "G"};
 
-const UnitRow& unitRow(bool compact, RateStyle style)
+const UnitRow& unitRow(RateStyle style)
 {
-    if (compact)
-        return style.bits ? compactBits : compactBytes;
     if (style.bits)
         return style.russian ? bitsRussian : bitsEnglish;
     return style.russian ? bytesRussian : bytesEnglish;
+}
+
+const UnitRow& compactUnitRow(RateStyle style) { return style.bits ? compactBits : compactBytes; }
+
+// The number and the unit of `units` for its step of 1000, joined by `separator`.
+QString rateIn(double bytesPerSecond, RateStyle style, const UnitRow& units, const QString& separator)
+{
+    double value = style.bits ? bytesPerSecond * 8 : bytesPerSecond;
+    if (!std::isfinite(value))
+        return missingValue;
+    int step = 0;
+    while (value >= 1000 && step < 3) {
+        value /= 1000;
+        ++step;
+    }
+    QString number = (value < 10 && step > 0) ? oneDecimalText(value) : wholeText(value);
+    if (style.russian)
+        number.replace(u'.', u',');
+    return number + separator + QString::fromUtf8(units[step]);
+}
+
+RateStyle usersRateStyle()
+{
+    return {.bits = currentTextChoices().bits, .russian = isRussian()};
 }
 
 } // namespace
@@ -72,28 +94,19 @@ QString bytesText(uint64_t bytes)
     return QString::fromStdString(formatBytes(int64_t(std::min(bytes, cap))));
 }
 
-QString rateText(bool compact, double bytesPerSecond, RateStyle style)
+QString rateText(double bytesPerSecond, RateStyle style)
 {
-    double value = style.bits ? bytesPerSecond * 8 : bytesPerSecond;
-    if (!std::isfinite(value))
-        return missingValue;
-    int step = 0;
-    while (value >= 1000 && step < 3) {
-        value /= 1000;
-        ++step;
-    }
-    QString number = (value < 10 && step > 0) ? oneDecimalText(value) : wholeText(value);
-    if (style.russian)
-        number.replace(u'.', u',');
-    const QString unit = QString::fromUtf8(unitRow(compact, style)[step]);
-    return compact ? number + unit : number + u' ' + unit;
+    return rateIn(bytesPerSecond, style, unitRow(style), QStringLiteral(" "));
 }
 
-QString rateText(bool compact, double bytesPerSecond)
+QString rateText(double bytesPerSecond) { return rateText(bytesPerSecond, usersRateStyle()); }
+
+QString rateTextCompact(double bytesPerSecond, RateStyle style)
 {
-    const bool bits = currentTextChoices().bits;
-    return rateText(compact, bytesPerSecond, {.bits = bits, .russian = isRussian()});
+    return rateIn(bytesPerSecond, style, compactUnitRow(style), QString());
 }
+
+QString rateTextCompact(double bytesPerSecond) { return rateTextCompact(bytesPerSecond, usersRateStyle()); }
 
 QString temperatureText(std::optional<double> celsius, bool fahrenheit)
 {
@@ -128,6 +141,13 @@ QString pressureText(MemoryPressure pressure)
     case MemoryPressure::normal: break;
     }
     return loc(QStringLiteral("v.pressure.normal"));
+}
+
+QString thermalText(ThermalLevel level)
+{
+    const int clamped = std::clamp(static_cast<int>(level), static_cast<int>(ThermalLevel::nominal),
+                                   static_cast<int>(ThermalLevel::critical));
+    return loc(QStringLiteral("v.thermal.") + QString::number(clamped));
 }
 
 QString title(HealthAction action)

@@ -5,6 +5,7 @@
 #include "core/health/Module.h"
 #include "core/health/ModuleHealth.h"
 #include "core/readings/MemoryReading.h"
+#include "core/readings/SensorsReading.h"
 
 #include <QString>
 
@@ -32,10 +33,13 @@ struct RateStyle {
     bool russian = false;
 };
 
-// A rate in steps of 1000 up to giga: "1.5 KB/s", "1,5 КБ/с", or compact "1.5K".
-QString rateText(bool compact, double bytesPerSecond, RateStyle style);
+// A rate in steps of 1000 up to giga: "1.5 KB/s", "1,5 КБ/с".
+QString rateText(double bytesPerSecond, RateStyle style);
 // The same in the user's unit and interface language.
-QString rateText(bool compact, double bytesPerSecond);
+QString rateText(double bytesPerSecond);
+// The same with a one-letter unit and no space, for the status bar: "1.5K".
+QString rateTextCompact(double bytesPerSecond, RateStyle style);
+QString rateTextCompact(double bytesPerSecond);
 
 // A temperature rounded to whole degrees, "37 °C" or "98 °F"; "—" when there is none.
 QString temperatureText(std::optional<double> celsius, bool fahrenheit);
@@ -47,6 +51,8 @@ QString durationText(int64_t minutes);
 
 // The memory-pressure word.
 QString pressureText(MemoryPressure pressure);
+// The thermal state word; a state outside the four counts as the nearest of them.
+QString thermalText(ThermalLevel level);
 
 // The localised title of a quick action.
 QString title(HealthAction action);

@@ -81,7 +81,7 @@ ModuleImageData miniData(Module module, const Snapshot& snapshot, const Series& 
 QString valueText(double value, const Snapshot& snapshot)
 {
     if (value == ModuleImageData::downloadRateMarker)
-        return QStringLiteral("↓") + rateText(true, snapshot.network.downPerSec);
+        return QStringLiteral("↓") + rateTextCompact(snapshot.network.downPerSec);
     if (value == ModuleImageData::temperatureMarker) {
         if (!snapshot.sensors.cpuTemp)
             return QStringLiteral("—");

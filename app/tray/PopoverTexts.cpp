@@ -68,14 +68,14 @@ QString networkText(const PopoverData& data)
     if (network.interface.empty())
         return loc(QStringLiteral("v.offline"));
     const QString name = data.wifiSSID ? QStringLiteral("«") + *data.wifiSSID + QStringLiteral("»") : data.connectionLabel;
-    return QStringLiteral("↓ ") + rateText(false, network.downPerSec) + QStringLiteral(" · ") + name;
+    return QStringLiteral("↓ ") + rateText(network.downPerSec) + QStringLiteral(" · ") + name;
 }
 
 QString sensorsText(const SensorsReading& sensors)
 {
     if (sensors.cpuTemp)
         return temperatureText(sensors.cpuTemp);
-    return loc(QStringLiteral("v.thermal.") + QString::number(std::clamp(sensors.thermal, 0, 3)));
+    return thermalText(sensors.thermal);
 }
 
 QString cpuText(const Snapshot& snap)

@@ -46,6 +46,9 @@ StatusController::~StatusController()
 {
     parts_.model.setOnUpdate({});
     delete popover_;
+    // An item goes before the menu it shows; the menus go with the map.
+    for (auto& [key, item] : items_)
+        delete item;
 }
 
 void StatusController::start()
@@ -78,7 +81,7 @@ void StatusController::rebuild()
     }
     // A menu may be the one that asked for this rebuild.
     for (auto& [key, menu] : menus_)
-        menu->deleteLater();
+        menu.release()->deleteLater();
     items_.clear();
     menus_.clear();
     pushed_.clear();
@@ -114,9 +117,9 @@ QSystemTrayIcon* StatusController::makeItem(std::optional<Module> key)
 {
     auto* item = new QSystemTrayIcon(this);
     item->setObjectName(key ? QString::fromLatin1(rawValue(*key).data()) : QStringLiteral("main"));
-    auto* menu = new QMenu;
-    menus_[key] = menu;
-    item->setContextMenu(menu);
+    auto& menu = menus_[key];
+    menu = std::make_unique<QMenu>();
+    item->setContextMenu(menu.get());
     connect(item, &QSystemTrayIcon::activated, this, [this, key](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             handleClick(key);
@@ -138,7 +141,7 @@ void StatusController::askSidesIfDue()
 QMenu* StatusController::menuOf(std::optional<Module> key) const
 {
     const auto found = menus_.find(key);
-    return found == menus_.end() ? nullptr : found->second;
+    return found == menus_.end() ? nullptr : found->second.get();
 }
 
 bool StatusController::showsGlyph(std::optional<Module> key) const

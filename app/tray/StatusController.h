@@ -93,7 +93,7 @@ private:
 
     Parts parts_;
     std::map<std::optional<Module>, QSystemTrayIcon*> items_;
-    std::map<std::optional<Module>, QMenu*> menus_;
+    std::map<std::optional<Module>, std::unique_ptr<QMenu>> menus_; // a menu has no QObject owner
     std::map<std::optional<Module>, Pushed> pushed_;
     std::map<std::optional<Module>, int> sides_; // the items' sides as last asked
     QElapsedTimer sidesAsked_;

@@ -11,9 +11,9 @@
 
 namespace orvane {
 
-// Where applications keep a user's data on Linux, standing in for the single library folder
-// of the big-folder finder: the cache, data and config base folders (XDG variables when set),
-// Flatpak's per-app folders and Snap's; those that exist, each once.
+// Where applications keep a user's data on Linux, the folders the big-folder finder measures:
+// the cache, data and config base folders (XDG variables when set), Flatpak's per-app folders
+// and Snap's; those that exist, each once.
 std::vector<std::string> appDataFolders();
 
 // The same places below an explicit home folder and base folders, for tests.

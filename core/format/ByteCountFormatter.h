@@ -5,8 +5,8 @@
 
 namespace orvane {
 
-// A byte count in decimal file-size units, in English with a decimal point: the stand-in for
-// the platform's byte-count formatter that formatBytes starts from.
+// A byte count in decimal file-size units, in English with a decimal point: the base form that
+// formatBytes starts from.
 //   - 1 KB is 1,000 bytes; units bytes, KB, MB, GB, TB, PB, EB; the largest unit that keeps
 //     the number at 1 or above (a value that rounds up to 1000 moves to the next unit).
 //   - Whole numbers for bytes and KB, one decimal for MB, two from GB on; halves round away

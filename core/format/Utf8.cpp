@@ -23,6 +23,24 @@ size_t firstInvalid(std::string_view bytes)
     return at;
 }
 
+// Control characters in a name would move the cursor or break the line wherever it is shown,
+// so they are dropped: C0, DEL, and C1 (U+0080 to U+009F, encoded as C2 80 to C2 9F).
+void dropControlCharacters(std::string& text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            continue;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+}
+
 } // namespace
 
 size_t utf8SequenceLength(std::string_view bytes)
@@ -74,6 +92,13 @@ std::string repairUtf8(std::string_view bytes)
         bytes.remove_prefix(valid + 1);
         valid = firstInvalid(bytes);
     }
+}
+
+std::string sanitizedName(std::string_view bytes)
+{
+    std::string name = repairUtf8(bytes);
+    dropControlCharacters(name);
+    return name;
 }
 
 } // namespace orvane

@@ -12,6 +12,10 @@ namespace orvane {
 // alone; what to do with them is the caller's concern.
 std::string repairUtf8(std::string_view bytes);
 
+// A name read from the system (a process, a sensor) as it is shown: `bytes` repaired as above,
+// with control characters dropped.
+std::string sanitizedName(std::string_view bytes);
+
 // The length of the well-formed UTF-8 sequence at the start of `bytes` (1 for an ASCII byte);
 // 0 when none starts there or `bytes` is empty.
 size_t utf8SequenceLength(std::string_view bytes);

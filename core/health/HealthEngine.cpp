@@ -98,10 +98,10 @@ ModuleHealth networkHealth(const NetworkReading& network)
 
 ModuleHealth sensorsHealth(const Snapshot& snapshot)
 {
-    const int thermal = snapshot.sensors.thermal;
-    if (thermal != 2 && thermal < 3)
+    const ThermalLevel thermal = snapshot.sensors.thermal;
+    if (thermal < ThermalLevel::serious)
         return okEntry(Module::sensors);
-    return ModuleHealth{Module::sensors, thermal >= 3 ? Level::bad : Level::warn, "why.thermal", {},
+    return ModuleHealth{Module::sensors, thermal >= ThermalLevel::critical ? Level::bad : Level::warn, "why.thermal", {},
                         {HealthAction::showProcess}, blamedPid(snapshot)};
 }
 

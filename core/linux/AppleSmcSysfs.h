@@ -26,12 +26,12 @@ struct SmcKeyValue {
 SmcKeyValue sp78Value(double celsius);
 SmcKeyValue fpe2Value(double rpm);
 SmcKeyValue ui8Value(unsigned count);
-// The fan count the stand-ins report for `fans` fan channels. A count of ten or more reads as a
+// The fan count both key sources report for `fans` fan channels. A count of ten or more reads as a
 // misreading and shows no fans at all, yet a big desktop or server can have more fan channels
 // than that: it shows its first nine.
 SmcKeyValue fanCountValue(std::size_t fans);
 
-// The applesmc driver of Intel Macs. With an index writer that works (root) the driver's key
+// The applesmc kernel driver. With an index writer that works (root) the driver's key
 // table gives every key with its real type and bytes; otherwise the keys are synthesised from
 // its hwmon attributes: temperatures labelled with their key, the fan count and fan speeds.
 class AppleSmcSysfs {

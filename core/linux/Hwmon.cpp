@@ -1,5 +1,6 @@
 #include "core/linux/Hwmon.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/DirectoryListing.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/TextFields.h"
@@ -83,7 +84,7 @@ std::optional<HwmonChip> Hwmon::chip(const fs::path& entry, int index) const
     if (!name)
         return std::nullopt;
 
-    HwmonChip chip{index, *name, {}, {}, disk(entry)};
+    HwmonChip chip{index, sanitizedName(*name), {}, {}, disk(entry)};
     for (const auto& [channel, path] : numberedEntries(dir, "temp", "_input")) {
         if (auto reading = temperature(dir, channel))
             chip.temperatures.push_back(std::move(*reading));
@@ -110,6 +111,8 @@ std::optional<HwmonTemperature> Hwmon::temperature(const fs::path& dir, int chan
     auto label = read_(labelPath);
     if (!label && present(labelPath))
         return std::nullopt; // present but unreadable: the channel is asleep, not unlabelled
+    if (label)
+        label = sanitizedName(*label);
 
     const auto alarm = [&](std::string_view suffix) {
         const auto text = read_(dir / attribute(channel, suffix));

@@ -57,7 +57,9 @@ struct HwmonChip {
 
 // Every chip under /sys/class/hwmon, by index. Old drivers keep their attributes in the
 // chip's device directory, so that is searched when the chip's own has no name. The class
-// directory is listed again once `relistAfter` has passed (by default on every read).
+// directory is listed again once `relistAfter` has passed (by default on every read). Chip
+// names and channel labels are a driver's free text and end up on screen, so they are cleaned
+// as process names are (`sanitizedName`).
 class Hwmon {
 public:
     explicit Hwmon(SysRoot root, AttributeReader read = sysfsAttributeReader(),

@@ -108,24 +108,6 @@ bool isOwnPidNamespace(const std::filesystem::path& proc)
     return !error && self.string() == std::to_string(::getpid());
 }
 
-// Control characters in a name would move the cursor or break the line wherever it is shown,
-// so they are dropped: C0, DEL, and C1 (U+0080 to U+009F, encoded as C2 80 to C2 9F).
-void dropControlCharacters(std::string& text)
-{
-    size_t kept = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            continue;
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        text[kept++] = text[i];
-    }
-    text.resize(kept);
-}
-
 } // namespace
 
 std::optional<ProcStat> parseProcStat(std::string_view text)
@@ -192,13 +174,6 @@ std::string shortNameOf(std::string_view comm, std::string_view cmdline)
             return std::string(program);
     }
     return std::string(comm);
-}
-
-std::string sanitizedName(std::string_view bytes)
-{
-    std::string name = repairUtf8(bytes);
-    dropControlCharacters(name);
-    return name;
 }
 
 std::vector<int32_t> processIds(const std::filesystem::path& proc)

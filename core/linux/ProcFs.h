@@ -66,9 +66,6 @@ std::string exePathOf(std::string_view linkTarget);
 // argv[0] of cmdline names the same program, the full name from argv[0].
 std::string shortNameOf(std::string_view comm, std::string_view cmdline);
 
-// Names are untrusted bytes: invalid UTF-8 becomes U+FFFD, control characters are dropped.
-std::string sanitizedName(std::string_view bytes);
-
 // The ids of the processes listed in the folder `proc`, ascending; through readdir alone, with
 // no stat of any entry. Empty when the folder cannot be read.
 std::vector<int32_t> processIds(const std::filesystem::path& proc);

@@ -1,5 +1,7 @@
 #include "core/linux/ThermalZones.h"
 
+#include "core/format/Utf8.h"
+
 namespace orvane::sys {
 
 namespace fs = std::filesystem;
@@ -39,7 +41,7 @@ std::vector<ThermalZone> ThermalZones::zones() const
         const auto celsius = millidegrees(dir / "temp");
         if (!type || !celsius)
             continue;
-        ThermalZone zone{index, *type, *celsius, {}};
+        ThermalZone zone{index, sanitizedName(*type), *celsius, {}};
         for (int trip = 0;; ++trip) {
             const std::string prefix = "trip_point_" + std::to_string(trip);
             const auto tripType = read_(dir / (prefix + "_type"));
@@ -61,7 +63,7 @@ std::vector<CoolingDevice> ThermalZones::coolingDevices() const
         const auto state = read_(dir / "cur_state");
         const auto value = state ? parseSysfsInteger(*state) : std::nullopt;
         if (type && value)
-            devices.push_back(CoolingDevice{*type, *value});
+            devices.push_back(CoolingDevice{sanitizedName(*type), *value});
     }
     return devices;
 }

@@ -35,7 +35,8 @@ struct CoolingDevice {
 
 // The thermal zones and cooling devices under /sys/class/thermal, by index. A zone whose
 // temperature cannot be read (no sensor behind it, EIO) is left out. The class directory is
-// listed again once `relistAfter` has passed (by default on every read).
+// listed again once `relistAfter` has passed (by default on every read). Types are cleaned as
+// hwmon labels are, since a zone's type can end up on screen as its name.
 class ThermalZones {
 public:
     explicit ThermalZones(SysRoot root, AttributeReader read = sysfsAttributeReader(),

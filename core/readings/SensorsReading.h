@@ -14,13 +14,17 @@ struct SensorValue {
     bool operator==(const SensorValue&) const = default;
 };
 
+// The system's thermal state, worst last. Its number is what the texts are keyed by
+// ("v.thermal.2") and what a level outside the four is clamped against.
+enum class ThermalLevel { nominal = 0, fair = 1, serious = 2, critical = 3 };
+
 struct SensorsReading {
     std::optional<double> cpuTemp;
     std::optional<double> gpuTemp;
     std::optional<double> ssdTemp;
     std::vector<SensorValue> temps; // every temperature, by name; only in a full sample
     std::vector<SensorValue> fans;
-    int thermal = 0; // 0 nominal, 1 fair, 2 serious, 3 critical
+    ThermalLevel thermal = ThermalLevel::nominal;
 
     bool operator==(const SensorsReading&) const = default;
 };

@@ -7,7 +7,8 @@
 
 namespace orvane {
 
-// What the platform tells about one power source; each value may be absent.
+// One power source as the battery sampler reads it, filled from /sys/class/power_supply by
+// LinuxBatterySource; each value may be absent.
 struct PowerSourceDescription {
     std::optional<std::string> type; // "InternalBattery", "Accessory", "UPS"
     std::optional<int64_t> currentCapacity;
@@ -42,8 +43,8 @@ class BatterySource {
 public:
     virtual ~BatterySource() = default;
 
-    // The power sources in the platform's order; nothing when there is no snapshot or no
-    // list. An element is nothing when its description cannot be read.
+    // The power sources in the order the source lists them; nothing when there is no snapshot
+    // or no list. An element is nothing when its description cannot be read.
     virtual std::optional<std::vector<std::optional<PowerSourceDescription>>> powerSources() = 0;
 
     // The connected power adapter, or nothing.

@@ -7,7 +7,8 @@
 
 namespace orvane {
 
-// What the platform tells about one mounted volume; each value may be absent.
+// One mounted volume as the disk sampler reads it, filled from the mount table and statvfs(2)
+// by LinuxDiskSource; each value may be absent.
 struct VolumeResourceValues {
     std::string path;
     std::string lastPathComponent;
@@ -29,7 +30,7 @@ class DiskSource {
 public:
     virtual ~DiskSource() = default;
 
-    // The mounted volumes that are not hidden, in the platform's order; nothing when
+    // The mounted volumes that are not hidden, in the mount table's order; nothing when
     // there is no answer. An element is nothing when its values cannot be read.
     virtual std::optional<std::vector<std::optional<VolumeResourceValues>>> mountedVolumes() = 0;
 

@@ -13,7 +13,8 @@ namespace {
 constexpr int kSpareIds = 64;
 constexpr std::string_view kBundleMark = ".app/";
 
-// The outermost bundle's name for a path inside one, else the last path component.
+// For a path inside a folder whose name ends in ".app", the outermost such folder's name;
+// else the last path component.
 std::string nameFromPath(std::string_view path)
 {
     const size_t bundle = path.find(kBundleMark);

@@ -49,7 +49,8 @@ constexpr std::uint32_t kSMCSelector = 2;
 constexpr std::uint8_t kSMCReadKeyInfo = 9;
 constexpr std::uint8_t kSMCReadBytes = 5;
 
-// The driver's struct-method call: 0 on success, like the platform's result codes.
+// The one call through which the SMC client asks a driver: the request block in, the answer
+// block out; 0 on success, anything else a failure.
 class SMCDriver {
 public:
     virtual ~SMCDriver() = default;

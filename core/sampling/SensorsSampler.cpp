@@ -91,7 +91,7 @@ std::vector<SensorValue> SensorsSampler::hidTemperatures()
 
 SensorsReading SensorsSampler::sample(bool full)
 {
-    const int thermal = thermalState_.thermalState();
+    const ThermalLevel thermal = thermalState_.thermalState();
 
     std::vector<SensorValue> list = hidTemperatures();
     if (list.empty())

@@ -12,14 +12,14 @@
 
 namespace orvane {
 
-// Where the stand-in driver finds a key's type and bytes.
+// Where the sysfs driver finds a key's type and bytes.
 class SMCKeySource {
 public:
     virtual ~SMCKeySource() = default;
     virtual std::optional<sys::SmcKeyValue> key(const std::string& name) = 0;
 };
 
-// The applesmc driver of an Intel Mac running Linux.
+// The applesmc kernel driver, on the machines that have it.
 class AppleSmcKeys final : public SMCKeySource {
 public:
     explicit AppleSmcKeys(sys::AppleSmcSysfs smc) : smc_(std::move(smc)) {}

@@ -12,8 +12,9 @@
 
 namespace orvane {
 
-// The platform's answers in the shapes the samplers were written against. The Linux layer
-// (core/linux) fills them; the samplers' own steps only ever see these records and ports.
+// The records and ports the samplers' steps are written against: processor ticks, page counts
+// and named system values in fixed byte shapes. The readers of core/linux fill them from /proc
+// and /sys (core/linux/SOURCES.md maps each one); the samplers' own steps only ever see these.
 
 // One logical processor's cumulative ticks, as 32-bit counters that wrap.
 struct ProcessorTicks {

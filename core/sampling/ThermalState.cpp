@@ -22,11 +22,6 @@ constexpr std::chrono::seconds kThrottleWindow{10};
 // them every second costs more than reading the few there are, and nothing on most VMs.
 constexpr std::chrono::seconds kRelistInterval{60};
 
-constexpr int kNominal = 0;
-constexpr int kFair = 1;
-constexpr int kSerious = 2;
-constexpr int kCritical = 3;
-
 bool enabled(double limit)
 {
     return limit > kLimitDisabledAtOrBelow && limit < kLimitDisabledAtOrAbove;
@@ -83,15 +78,15 @@ bool fair(const ThermalObservations& seen)
 
 } // namespace
 
-int thermalLevel(const ThermalObservations& observations)
+ThermalLevel thermalLevel(const ThermalObservations& observations)
 {
     if (critical(observations))
-        return kCritical;
+        return ThermalLevel::critical;
     if (serious(observations))
-        return kSerious;
+        return ThermalLevel::serious;
     if (fair(observations))
-        return kFair;
-    return kNominal;
+        return ThermalLevel::fair;
+    return ThermalLevel::nominal;
 }
 
 ThermalState::ThermalState(sys::SysRoot root, const sys::Clock& clock, sys::AttributeReader read)
@@ -112,7 +107,7 @@ bool ThermalState::throttledRecently()
     return lastThrottleRise_ && now - *lastThrottleRise_ <= kThrottleWindow;
 }
 
-int ThermalState::thermalState()
+ThermalLevel ThermalState::thermalState()
 {
     ThermalObservations seen;
     seen.zones = zones_.zones();

@@ -5,6 +5,7 @@
 #include "core/linux/SysRoot.h"
 #include "core/linux/ThermalZones.h"
 #include "core/linux/ThrottleCounters.h"
+#include "core/readings/SensorsReading.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,11 +14,11 @@
 
 namespace orvane {
 
-// The system's thermal state: 0 nominal, 1 fair, 2 serious, 3 critical.
+// The system's thermal state.
 class ThermalStateProvider {
 public:
     virtual ~ThermalStateProvider() = default;
-    virtual int thermalState() = 0;
+    virtual ThermalLevel thermalState() = 0;
 };
 
 // A hwmon temperature channel as the thermal rules see it.
@@ -38,7 +39,7 @@ struct ThermalObservations {
 };
 
 // The rule table: the highest level any observation reaches.
-int thermalLevel(const ThermalObservations& observations);
+ThermalLevel thermalLevel(const ThermalObservations& observations);
 
 // The thermal state of the machine under a root, read anew on every call; the zones, chips
 // and counters to read are listed again every minute. It keeps the throttle counters'
@@ -48,7 +49,7 @@ public:
     explicit ThermalState(sys::SysRoot root, const sys::Clock& clock = sys::SystemClock::instance(),
                           sys::AttributeReader read = sys::sysfsAttributeReader());
 
-    int thermalState() override;
+    ThermalLevel thermalState() override;
 
 private:
     bool throttledRecently();

@@ -1,5 +1,6 @@
 // The procfs parsers over one text: /proc/stat, a process's stat, statm, comm and cmdline,
 // meminfo, loadavg, uptime, pressure, net/dev, a zram device's mm_stat and os-release.
+#include "core/format/Utf8.h"
 #include "core/linux/IfAddrs.h"
 #include "core/linux/LoadAvg.h"
 #include "core/linux/MemInfo.h"
@@ -26,7 +27,7 @@ void processFiles(std::string_view text)
     // comm with its newline, then cmdline.
     const auto [comm, cmdline] = fuzz::splitAt(text, '\n');
     (void)sys::shortNameOf(text.substr(0, std::min(text.size(), comm.size() + 1)), cmdline);
-    const std::string sanitized = sys::sanitizedName(text);
+    const std::string sanitized = sanitizedName(text);
     fuzz::require(fuzz::isUtf8(sanitized), "a sanitized name is UTF-8");
     for (size_t i = 0; i < sanitized.size(); ++i) {
         const auto c = static_cast<unsigned char>(sanitized[i]);

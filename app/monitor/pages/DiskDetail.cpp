@@ -155,9 +155,9 @@ void DiskDetail::refreshVolumes()
     volumesCard_->setTitle(loc(QStringLiteral("volumes")));
     volumes_->setVolumes(disk.volumes);
     read_->setKey(loc(QStringLiteral("read")));
-    read_->setValue(rateText(false, disk.readPerSec));
+    read_->setValue(rateText(disk.readPerSec));
     write_->setKey(loc(QStringLiteral("write")));
-    write_->setValue(rateText(false, disk.writePerSec));
+    write_->setValue(rateText(disk.writePerSec));
     smartRow_->setVisible(smart_.has_value());
     smartRow_->setKey(loc(QStringLiteral("smart")));
     smartRow_->setValue(smart_.value_or(QString()));

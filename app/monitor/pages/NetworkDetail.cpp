@@ -222,9 +222,9 @@ void NetworkDetail::refreshSpeed()
     spark_->setColor(palette().color(QPalette::Highlight));
     spark_->setValues(combinedRate(feed.series().down, feed.series().up));
     down_->setKey(loc(QStringLiteral("down")));
-    down_->setValue(rateText(false, network.downPerSec));
+    down_->setValue(rateText(network.downPerSec));
     up_->setKey(loc(QStringLiteral("up")));
-    up_->setValue(rateText(false, network.upPerSec));
+    up_->setValue(rateText(network.upPerSec));
 }
 
 void NetworkDetail::refreshConnection()

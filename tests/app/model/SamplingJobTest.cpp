@@ -29,7 +29,7 @@ protected:
         previous.network.interface = "carried0";
         previous.sensors.cpuTemp = 77;
         previous.sensors.fans = {{"Fan 1", 1234}};
-        previous.sensors.thermal = 3;
+        previous.sensors.thermal = ThermalLevel::critical;
         previous.topApp = ProcInfo{42, "before", 0.5, 1};
         return previous;
     }
@@ -66,9 +66,9 @@ TEST_F(SamplingJobTest, shownMeansEveryModuleIsMeasured)
 
 TEST_F(SamplingJobTest, sensorsNotDueKeepTheirValuesButShowTheThermalStateNow)
 {
-    const int now = ThermalState(test::fixtureRoot("laptop-intel-hybrid")).thermalState();
+    const ThermalLevel now = ThermalState(test::fixtureRoot("laptop-intel-hybrid")).thermalState();
     Snapshot previous = previousSnapshot();
-    previous.sensors.thermal = now == 3 ? 0 : 3;
+    previous.sensors.thermal = now == ThermalLevel::critical ? ThermalLevel::nominal : ThermalLevel::critical;
     const auto result = run({everything, false, previous, false, false, false, 1});
     EXPECT_EQ(result.snapshot.sensors.cpuTemp, 77);
     EXPECT_EQ(result.snapshot.sensors.fans, previous.sensors.fans);

@@ -23,7 +23,7 @@ TEST(MonitorTextsTest, ProcessorFigures)
     EXPECT_EQ(loadText({1.5, 0, 12.345}), "1.50 · 0.00 · 12.35") << "a point in every language";
 }
 
-TEST(MonitorTextsTest, BatteryStateAndThermalWords)
+TEST(MonitorTextsTest, BatteryStateWords)
 {
     test::TextChoicesScope english(test::english());
     const auto battery = [](bool charging, bool onAC) {
@@ -36,10 +36,6 @@ TEST(MonitorTextsTest, BatteryStateAndThermalWords)
     EXPECT_EQ(battery(true, true), "charging");
     EXPECT_EQ(battery(false, true), "on power");
     EXPECT_EQ(battery(false, false), "—");
-    const std::vector<std::pair<int, QString>> thermal{
-        {-1, "normal"}, {0, "normal"}, {1, "warm"}, {2, "hot"}, {3, "overheating"}, {7, "overheating"}};
-    for (const auto& [state, word] : thermal)
-        EXPECT_EQ(thermalText(state), word) << state;
 }
 
 TEST(MonitorTextsTest, FanSpeedsDropTheFractionAndRefuseWhatNoIntegerHolds)

@@ -189,7 +189,7 @@ TEST_F(PagesTest, SensorsPageCases)
 
     // A machine that reports only its thermal state.
     sensors = {};
-    sensors.thermal = 2;
+    sensors.thermal = ThermalLevel::serious;
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Thermal state"), "hot");
     EXPECT_NE(shown<QLabel>("noSensors"), nullptr);
@@ -202,7 +202,7 @@ TEST_F(PagesTest, SensorsPageCases)
     sensors = {.cpuTemp = {}, .gpuTemp = {}, .ssdTemp = {},
                .temps = {{"<b>Ambient</b>", 24.4}, {"Package", 51.6}},
                .fans = {{"Fan 1", 1799.6}, {"Fan 2", 0}, {"Fan 3", 2400}, {"Fan 4", 0}, {"Fan 5", 1e300}},
-               .thermal = 0};
+               .thermal = ThermalLevel::nominal};
     bench.feed.charts.temp = {50, 51};
     republish();
     EXPECT_EQ(shown<QLabel>("noSensors"), nullptr);
@@ -217,7 +217,7 @@ TEST_F(PagesTest, SensorsPageCases)
     EXPECT_EQ(spark->top(), 110);
 
     // Summaries in Fahrenheit; the chart keeps its Celsius scale.
-    sensors = {.cpuTemp = 50, .gpuTemp = 45, .ssdTemp = 38, .temps = {}, .fans = {}, .thermal = 0};
+    sensors = {.cpuTemp = 50, .gpuTemp = 45, .ssdTemp = 38, .temps = {}, .fans = {}, .thermal = ThermalLevel::nominal};
     test::TextChoicesScope fahrenheit({.language = Lang::en, .bits = false, .tempF = true});
     bench.settings->setTempF(true);
     republish();
@@ -233,7 +233,7 @@ TEST_F(PagesTest, SensorsPageInRussian)
 {
     test::TextChoicesScope russian(test::russian());
     bench.feed.snapshot.sensors.fans = {{"Fan 1", 1200}};
-    bench.feed.snapshot.sensors.thermal = 3;
+    bench.feed.snapshot.sensors.thermal = ThermalLevel::critical;
     open(MonSection::of(Module::sensors));
     EXPECT_EQ(row("Тепловое состояние"), "перегрев");
     EXPECT_EQ(page->findChild<Card*>("fans")->findChild<KVList*>()->shownRows(), QStringList{"Fan 1|1200 об/мин"});
@@ -304,7 +304,7 @@ TEST_F(PagesTest, RowsOfNameAndValueStandOneSpacingApart)
                                    .ssdTemp = 40,
                                    .temps = {{"Core 0", 50}, {"Core 1", 51}},
                                    .fans = {{"Fan 1", 1200}, {"Fan 2", 1300}},
-                                   .thermal = 1};
+                                   .thermal = ThermalLevel::fair};
     bench.feed.snapshot.network = {.interface = "eth0", .localIP = "10.0.0.2", .downPerSec = 10, .upPerSec = 20};
     bench.feed.traffic = {{.name = "Editor", .downPerSec = 1, .upPerSec = 1}, {.name = "Player", .downPerSec = 1, .upPerSec = 1}};
     bench.feed.setMonths({{"2026-05", {1, 2}}, {"2026-06", {3, 4}}});

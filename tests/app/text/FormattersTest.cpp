@@ -55,6 +55,11 @@ constexpr RateStyle bitsEN{.bits = true, .russian = false};
 constexpr RateStyle bytesRU{.bits = false, .russian = true};
 constexpr RateStyle bitsRU{.bits = true, .russian = true};
 
+QString rateOf(const RateCase& c)
+{
+    return c.compact ? rateTextCompact(c.bytesPerSecond, c.style) : rateText(c.bytesPerSecond, c.style);
+}
+
 TEST(RateText, EnglishBytes)
 {
     const RateCase cases[] = {
@@ -68,7 +73,7 @@ TEST(RateText, EnglishBytes)
         {1500, true, bytesEN, "1.5K"},        {7.5e9, true, bytesEN, "7.5G"},
     };
     for (const RateCase& c : cases)
-        EXPECT_EQ(rateText(c.compact, c.bytesPerSecond, c.style), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
+        EXPECT_EQ(rateOf(c), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
 }
 
 TEST(RateText, Bits)
@@ -78,7 +83,7 @@ TEST(RateText, Bits)
         {100, true, bitsEN, "800b"},      {125, false, bitsEN, "1.0 Kb/s"}, {1.25e6, false, bitsEN, "10 Mb/s"},
     };
     for (const RateCase& c : cases)
-        EXPECT_EQ(rateText(c.compact, c.bytesPerSecond, c.style), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
+        EXPECT_EQ(rateOf(c), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
 }
 
 TEST(RateText, Russian)
@@ -89,7 +94,7 @@ TEST(RateText, Russian)
         {2.5e12, false, bytesRU, "2500 ГБ/с"}, {1.25e8, false, bitsRU, "1,0 Гбит/с"}, {12345, true, bitsRU, "99K"},
     };
     for (const RateCase& c : cases)
-        EXPECT_EQ(rateText(c.compact, c.bytesPerSecond, c.style), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
+        EXPECT_EQ(rateOf(c), QString::fromUtf8(c.expected)) << c.bytesPerSecond;
 }
 
 TEST(RateText, FollowsTheUsersChoicesAndSetsTheByteLanguage)
@@ -97,12 +102,12 @@ TEST(RateText, FollowsTheUsersChoicesAndSetsTheByteLanguage)
     {
         TextChoicesScope scope({.language = Lang::automatic, .bits = true}, {"ru-RU"});
         formatRU = false;
-        EXPECT_EQ(rateText(false, 1500), "12 Кбит/с");
+        EXPECT_EQ(rateText(1500), "12 Кбит/с");
         EXPECT_TRUE(formatRU.load());
     }
     {
         TextChoicesScope scope(test::english());
-        EXPECT_EQ(rateText(true, 1500), "1.5K");
+        EXPECT_EQ(rateTextCompact(1500), "1.5K");
         EXPECT_FALSE(formatRU.load());
     }
 }
@@ -127,7 +132,7 @@ TEST(RateText, WritesThePointWhateverTheProcessLocale)
     if (!useDecimalCommaLocale())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     const std::string point = std::localeconv()->decimal_point;
-    const QString english = rateText(false, 1500, bytesEN);
+    const QString english = rateText(1500, bytesEN);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_EQ(point, ",");
     EXPECT_EQ(english, "1.5 KB/s");
@@ -203,6 +208,15 @@ TEST(PressureText, OneWordPerCase)
         TextChoicesScope scope(test::russian());
         EXPECT_EQ(pressureText(c.pressure), QString::fromUtf8(c.russian));
     }
+}
+
+TEST(ThermalText, OneWordPerStateAndTheNearestOutsideThem)
+{
+    TextChoicesScope english(test::english());
+    const std::vector<std::pair<int, QString>> thermal{
+        {-1, "normal"}, {0, "normal"}, {1, "warm"}, {2, "hot"}, {3, "overheating"}, {7, "overheating"}};
+    for (const auto& [state, word] : thermal)
+        EXPECT_EQ(thermalText(static_cast<ThermalLevel>(state)), word) << state;
 }
 
 TEST(ActionTitle, OneTitlePerAction)

@@ -73,7 +73,7 @@ TEST(LocalizationTable, KeepsItsTypography)
     }
 }
 
-// A text naming the original platform would tell a Linux user something false.
+// A text naming another system's programs, places or keys would tell a Linux user something false.
 TEST(LocalizationTable, NoTextNamesTheOriginalPlatform)
 {
     const QStringList forbidden{

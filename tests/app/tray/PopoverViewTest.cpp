@@ -236,9 +236,9 @@ TEST(PopoverTextsTest, RowValueEdgeCases)
     data.connectionLabel = "Ethernet";
     EXPECT_TRUE(moduleValueText(Module::network, data).endsWith(" · Ethernet"));
     data.snap.sensors.cpuTemp.reset();
-    data.snap.sensors.thermal = 7;
+    data.snap.sensors.thermal = static_cast<ThermalLevel>(7);
     EXPECT_EQ(moduleValueText(Module::sensors, data), "overheating");
-    data.snap.sensors.thermal = -2;
+    data.snap.sensors.thermal = static_cast<ThermalLevel>(-2);
     EXPECT_EQ(moduleValueText(Module::sensors, data), "normal");
     EXPECT_EQ(moduleValueText(Module::cpu, data), "12 %");
 }

@@ -8,6 +8,7 @@
 #include "app/model/ModelFakes.h"
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -168,6 +169,29 @@ TEST_F(StatusControllerTest, TheMenuFollowsTheModeWithoutBeingOpened)
     test::settle();
     EXPECT_EQ(settings->iconMode(), IconMode::full);
     EXPECT_EQ(itemNames().size(), 6);
+}
+
+TEST_F(StatusControllerTest, EveryMenuIsFreedWithItsItems)
+{
+    const auto menus = [this] {
+        std::vector<QPointer<QMenu>> all;
+        for (const auto& [key, item] : controller->items())
+            all.emplace_back(controller->menuOf(key));
+        return all;
+    };
+    settings->setIconMode(IconMode::full);
+    controller->start();
+    const auto replaced = menus();
+    settings->setEnabled({Module::cpu});
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& menu : replaced)
+        EXPECT_TRUE(menu.isNull()) << "a rebuild frees the menus it replaces";
+
+    const auto last = menus();
+    ASSERT_EQ(last.size(), 1u);
+    controller.reset();
+    EXPECT_TRUE(last.front().isNull()) << "the controller frees the menus it holds";
 }
 
 TEST_F(StatusControllerTest, DetailedSamplingFollowsThePopoverAndTheMonitor)

@@ -43,5 +43,26 @@ TEST(Utf8Test, RepairReplacesEachByteThatStartsNoWellFormedSequence)
         EXPECT_EQ(repairUtf8(c.in), c.out) << c.what;
 }
 
+TEST(Utf8Test, NamesAreRepairedAndStrippedOfControlCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", "firefox", "firefox"},
+        {"valid UTF-8 stays", "Редактор", "Редактор"},
+        {"a stray byte", "na\xffme", "na\xEF\xBF\xBDme"},
+        {"a cut sequence at the end", "ab\xD0", "ab\xEF\xBF\xBD"},
+        {"an overlong encoding", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"tab, newline and escape", "a\tb\nc\x1b[31m", "abc[31m"},
+        {"delete and a C1 control", "a\x7f" "b\xC2\x85", "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitizedName(c.in), c.out) << c.what;
+}
+
 } // namespace
 } // namespace orvane

@@ -62,7 +62,7 @@ TEST(Snapshot, DefaultsAreTheZeroReadingsDatedByTheClock)
     EXPECT_FALSE(snapshot.battery.onAC);
     EXPECT_TRUE(snapshot.network.interface.empty());
     EXPECT_FALSE(snapshot.sensors.cpuTemp);
-    EXPECT_EQ(snapshot.sensors.thermal, 0);
+    EXPECT_EQ(snapshot.sensors.thermal, ThermalLevel::nominal);
     EXPECT_FALSE(snapshot.topApp);
 }
 
@@ -313,7 +313,7 @@ TEST(HealthEngine, SensorsFollowTheThermalLevel)
             SCOPED_TRACE(thermal);
             HealthEngine engine;
             Snapshot snapshot = dated(0);
-            snapshot.sensors.thermal = thermal;
+            snapshot.sensors.thermal = static_cast<ThermalLevel>(thermal);
             if (withTop)
                 snapshot.topApp = ProcInfo{31, "Renderer", 2.0, 0};
             const auto verdict = only(engine, snapshot, Module::sensors);
@@ -336,7 +336,7 @@ TEST(HealthEngine, VerdictsComeInModuleOrderForTheEnabledModules)
     snapshot.memory.pressure = MemoryPressure::critical;
     snapshot.disk.volumes = {{"Root", "/", 100 * giga, giga, true}};
     snapshot.battery = BatteryReading{true, 0.05, false, false, {}, {}, {}, {}, {}};
-    snapshot.sensors.thermal = 3;
+    snapshot.sensors.thermal = ThermalLevel::critical;
     snapshot.topApp = ProcInfo{5, "Hog", 0.99, 0};
 
     HealthEngine engine;

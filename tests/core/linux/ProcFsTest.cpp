@@ -102,22 +102,6 @@ TEST(ProcFsTest, ShortNameTakesTheFullProgramNameWhenCommWasCut)
         EXPECT_EQ(shortNameOf(c.in, c.cmdline), c.out) << c.what;
 }
 
-TEST(ProcFsTest, NamesAreRepairedAndStrippedOfControlCharacters)
-{
-    const TextCase cases[] = {
-        {"plain", "firefox", "", "firefox"},
-        {"valid UTF-8 stays", "Редактор", "", "Редактор"},
-        {"a stray byte", "na\xffme", "", "na\xEF\xBF\xBDme"},
-        {"a cut sequence at the end", "ab\xD0", "", "ab\xEF\xBF\xBD"},
-        {"an overlong encoding", "\xC0\xAF", "", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"a surrogate", "\xED\xA0\x80", "", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"tab, newline and escape", "a\tb\nc\x1b[31m", "", "abc[31m"},
-        {"delete and a C1 control", "a\x7f" "b\xC2\x85", "", "ab"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sanitizedName(c.in), c.out) << c.what;
-}
-
 class ProcFsFixtureTest : public ::testing::Test {
 protected:
     ProcFs procs{test::fixtureRoot("procs")};

@@ -1,6 +1,7 @@
 #include "core/sampling/SensorsSampler.h"
 #include "core/sampling/SysfsSMCDriver.h"
 
+#include "core/format/Utf8.h"
 #include "core/linux/SensorsTreeCopy.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
@@ -24,11 +25,11 @@ private:
 
 class FakeThermal final : public ThermalStateProvider {
 public:
-    explicit FakeThermal(int level) : level_(level) {}
-    int thermalState() override { return level_; }
+    explicit FakeThermal(ThermalLevel level) : level_(level) {}
+    ThermalLevel thermalState() override { return level_; }
 
 private:
-    int level_;
+    ThermalLevel level_;
 };
 
 class FakeKeys final : public SMCKeySource {
@@ -52,7 +53,8 @@ TemperatureService service(std::string name, double value)
 }
 
 SensorsReading sampleWith(std::optional<std::vector<TemperatureService>> services, bool full = true,
-                          const std::map<std::string, sys::SmcKeyValue>& keys = oneFan, int thermal = 0)
+                          const std::map<std::string, sys::SmcKeyValue>& keys = oneFan,
+                          ThermalLevel thermal = ThermalLevel::nominal)
 {
     FakeThermal state(thermal);
     SensorsSampler sampler(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<FakeKeys>(keys))),
@@ -151,17 +153,17 @@ TEST(SensorsSampler, WithoutServiceTemperaturesTheControllerTableIsUsed)
         EXPECT_TRUE(reading.fans.empty());
     }
 
-    FakeThermal state(0);
+    FakeThermal state(ThermalLevel::nominal);
     SensorsSampler noClient(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<FakeKeys>(keys))), nullptr, state);
     EXPECT_EQ(noClient.sample(true).temps, table);
 }
 
 TEST(SensorsSampler, NothingAnywhereStillCarriesTheThermalState)
 {
-    FakeThermal critical(3);
+    FakeThermal critical(ThermalLevel::critical);
     SensorsSampler sampler(SMC(nullptr), std::make_unique<FakeServices>(std::nullopt), critical);
     SensorsReading expected;
-    expected.thermal = 3;
+    expected.thermal = ThermalLevel::critical;
     EXPECT_EQ(sampler.sample(true), expected);
 }
 
@@ -205,7 +207,7 @@ TEST(SensorsOnFixtures, IntelHybridLaptop)
     EXPECT_EQ(reading.gpuTemp, std::nullopt);
     EXPECT_EQ(reading.ssdTemp, 38.85);
     EXPECT_EQ(reading.fans, (std::vector<SensorValue>{{"Fan 1", 2458}}));
-    EXPECT_EQ(reading.thermal, 0);
+    EXPECT_EQ(reading.thermal, ThermalLevel::nominal);
 }
 
 TEST(SensorsOnFixtures, AmdDesktop)
@@ -261,7 +263,7 @@ TEST(SensorsOnFixtures, ASleepingDriveDropsOutAndTheFanCountStays)
         return sys::sysfsAttributeReader()(path);
     };
     const auto root = test::fixtureRoot("desktop-amd");
-    FakeThermal state(0);
+    FakeThermal state(ThermalLevel::nominal);
     SensorsSampler sampler(SMC(std::make_unique<SysfsSMCDriver>(std::make_unique<HwmonFanKeys>(sys::Hwmon(root, asleep)))),
                            std::make_unique<SysfsTemperatureServices>(root, asleep), state);
     const auto reading = sampler.sample(true);
@@ -294,14 +296,42 @@ TEST(SensorsOnFixtures, TenFansShowTheFirstNine)
     EXPECT_EQ(fans.back(), (SensorValue{"Fan 9", 700}));
 }
 
+TEST(SensorsOnFixtures, NamesAndLabelsAreCleanedAsProcessNamesAre)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        const char* attribute;
+        std::string value;
+        std::string name;
+    } cases[] = {
+        {"delete in a label", "/sys/class/hwmon/hwmon3/temp2_label", "Core 0\x7f", "CPU Core 0"},
+        {"tab, escape and a C1 control in a label", "/sys/class/hwmon/hwmon1/temp2_label", "Sensor\t 1\x1b\xC2\x85",
+         "NVMe Sensor 1"},
+        {"a stray byte in a chip name", "/sys/class/hwmon/hwmon2/name", "think\xFFpad", "think" + r + "pad temp1"},
+        {"a control character in a zone type", "/sys/class/thermal/thermal_zone1/type", "x86_pkg\x01_temp",
+         "x86_pkg_temp"},
+        {"a cut sequence in a zone type", "/sys/class/thermal/thermal_zone1/type", "x86_pkg_temp\xD0",
+         "x86_pkg_temp" + r},
+    };
+    for (const auto& c : cases) {
+        const test::TreeCopy tree(test::fixtureRoot("laptop-intel-hybrid"));
+        tree.set(c.attribute, c.value);
+        const auto shown = names(sampleMachine(tree.root()).temps);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.name), shown.end()) << c.what;
+        for (const auto& name : shown)
+            EXPECT_EQ(sanitizedName(name), name) << c.what;
+    }
+}
+
 // On whatever machine runs the tests: only what holds everywhere.
 TEST(SensorsLive, ReadsThisMachineWithinTheWindows)
 {
     ThermalState thermal(sys::SysRoot{});
     SensorsSampler sampler(sys::SysRoot{}, thermal);
     const auto reading = sampler.sample(true);
-    EXPECT_GE(reading.thermal, 0);
-    EXPECT_LE(reading.thermal, 3);
+    EXPECT_GE(reading.thermal, ThermalLevel::nominal);
+    EXPECT_LE(reading.thermal, ThermalLevel::critical);
     EXPECT_TRUE(std::is_sorted(reading.temps.begin(), reading.temps.end(),
                                [](const SensorValue& a, const SensorValue& b) { return a.name < b.name; }));
     for (const auto& temp : reading.temps) {

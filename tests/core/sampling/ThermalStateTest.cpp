@@ -16,6 +16,7 @@ using sys::CoolingDevice;
 using sys::ThermalZone;
 using sys::TripPoint;
 using sys::TripType;
+using enum ThermalLevel;
 
 ThermalZone zone(double celsius, std::vector<TripPoint> trips)
 {
@@ -59,34 +60,34 @@ TEST(ThermalRules, TheHighestApplicableLevel)
     const struct {
         const char* what;
         ThermalObservations seen;
-        int level;
+        ThermalLevel level;
     } cases[] = {
-        {"nothing at all", {}, 0},
-        {"a cool zone", zones({zone(40, {{TripType::critical, 100}, {TripType::passive, 80}})}), 0},
-        {"zone at its critical trip", zones({zone(100, {{TripType::critical, 100}})}), 3},
-        {"zone at its hot trip", zones({zone(95, {{TripType::hot, 95}, {TripType::critical, 105}})}), 3},
-        {"the lowest of critical and hot", zones({zone(101, {{TripType::critical, 100}, {TripType::hot, 110}})}), 3},
-        {"a disabled critical trip at 0", zones({zone(40, {{TripType::critical, 0}})}), 0},
-        {"a disabled trip at 200", zones({zone(210, {{TripType::critical, 200}})}), 0},
-        {"zone at its lowest passive trip", zones({zone(71, {{TripType::passive, 85}, {TripType::passive, 70}})}), 2},
-        {"zone just below passive", zones({zone(69.9, {{TripType::passive, 70}})}), 0},
-        {"zone at an active trip", zones({zone(55, {{TripType::active, 55}, {TripType::passive, 90}})}), 1},
-        {"disabled passive trips at 0", zones({zone(52, {{TripType::passive, 0}, {TripType::passive, 0}})}), 0},
-        {"channel crit alarm", channels({channel(false, 40, std::nullopt, std::nullopt, false, true)}), 3},
-        {"channel at crit", channels({channel(true, 100, 100, 100)}), 3},
-        {"crit meaning no threshold", channels({channel(false, 70, std::nullopt, 65261.85)}), 0},
-        {"device at its max", channels({channel(false, 84, 83.85, 87.85)}), 2},
-        {"device max alarm", channels({channel(false, 40, 80, std::nullopt, true)}), 2},
-        {"device max meaning no threshold", channels({channel(false, 70, 65261.85, std::nullopt)}), 0},
-        {"processor at its high limit", channels({channel(true, 91, 90, 100)}), 1},
-        {"processor just below its high limit", channels({channel(true, 89.9, 90, 100)}), 0},
-        {"processor max alarm alone", channels({channel(true, 40, 90, 100, true)}), 0},
-        {"throttle counters rose", throttled, 2},
-        {"processor cooling engaged", cooling({{"Processor", 1}}), 2},
-        {"power clamp engaged", cooling({{"intel_powerclamp", 8}}), 2},
-        {"power clamp idle", cooling({{"intel_powerclamp", -1}, {"Processor", 0}}), 0},
-        {"a fan spinning", cooling({{"Fan", 1}}), 0},
-        {"active trip and hot device together", mixed, 2},
+        {"nothing at all", {}, nominal},
+        {"a cool zone", zones({zone(40, {{TripType::critical, 100}, {TripType::passive, 80}})}), nominal},
+        {"zone at its critical trip", zones({zone(100, {{TripType::critical, 100}})}), critical},
+        {"zone at its hot trip", zones({zone(95, {{TripType::hot, 95}, {TripType::critical, 105}})}), critical},
+        {"the lowest of critical and hot", zones({zone(101, {{TripType::critical, 100}, {TripType::hot, 110}})}), critical},
+        {"a disabled critical trip at 0", zones({zone(40, {{TripType::critical, 0}})}), nominal},
+        {"a disabled trip at 200", zones({zone(210, {{TripType::critical, 200}})}), nominal},
+        {"zone at its lowest passive trip", zones({zone(71, {{TripType::passive, 85}, {TripType::passive, 70}})}), serious},
+        {"zone just below passive", zones({zone(69.9, {{TripType::passive, 70}})}), nominal},
+        {"zone at an active trip", zones({zone(55, {{TripType::active, 55}, {TripType::passive, 90}})}), fair},
+        {"disabled passive trips at 0", zones({zone(52, {{TripType::passive, 0}, {TripType::passive, 0}})}), nominal},
+        {"channel crit alarm", channels({channel(false, 40, std::nullopt, std::nullopt, false, true)}), critical},
+        {"channel at crit", channels({channel(true, 100, 100, 100)}), critical},
+        {"crit meaning no threshold", channels({channel(false, 70, std::nullopt, 65261.85)}), nominal},
+        {"device at its max", channels({channel(false, 84, 83.85, 87.85)}), serious},
+        {"device max alarm", channels({channel(false, 40, 80, std::nullopt, true)}), serious},
+        {"device max meaning no threshold", channels({channel(false, 70, 65261.85, std::nullopt)}), nominal},
+        {"processor at its high limit", channels({channel(true, 91, 90, 100)}), fair},
+        {"processor just below its high limit", channels({channel(true, 89.9, 90, 100)}), nominal},
+        {"processor max alarm alone", channels({channel(true, 40, 90, 100, true)}), nominal},
+        {"throttle counters rose", throttled, serious},
+        {"processor cooling engaged", cooling({{"Processor", 1}}), serious},
+        {"power clamp engaged", cooling({{"intel_powerclamp", 8}}), serious},
+        {"power clamp idle", cooling({{"intel_powerclamp", -1}, {"Processor", 0}}), nominal},
+        {"a fan spinning", cooling({{"Fan", 1}}), nominal},
+        {"active trip and hot device together", mixed, serious},
     };
     for (const auto& c : cases)
         EXPECT_EQ(thermalLevel(c.seen), c.level) << c.what;
@@ -96,7 +97,7 @@ TEST(ThermalState, EveryFixtureMachineIsNominal)
 {
     for (const char* machine : {"vm", "laptop-intel-hybrid", "desktop-amd", "arm-biglittle", "intel-mac"}) {
         test::FakeClock clock;
-        EXPECT_EQ(ThermalState(test::fixtureRoot(machine), clock).thermalState(), 0) << machine;
+        EXPECT_EQ(ThermalState(test::fixtureRoot(machine), clock).thermalState(), nominal) << machine;
     }
 }
 
@@ -107,19 +108,19 @@ TEST(ThermalState, FromFixtureTreesMadeHotter)
         const char* what;
         const char* machine;
         std::vector<std::pair<std::string, std::string>> changes;
-        int level;
+        ThermalLevel level;
     } cases[] = {
         {"package at its high limit", "laptop-intel-hybrid",
-         {{coretemp + "temp1_max", "90000"}, {coretemp + "temp1_input", "92000"}}, 1},
+         {{coretemp + "temp1_max", "90000"}, {coretemp + "temp1_input", "92000"}}, fair},
         {"a core at its high limit", "laptop-intel-hybrid",
-         {{coretemp + "temp2_max", "90000"}, {coretemp + "temp2_input", "92000"}}, 1},
-        {"package at its critical limit", "laptop-intel-hybrid", {{coretemp + "temp1_input", "100000"}}, 3},
-        {"nvme over its warning temperature", "laptop-intel-hybrid", {{"/sys/class/hwmon/hwmon1/temp1_input", "84850"}}, 2},
-        {"acpitz at its passive trip", "laptop-intel-hybrid", {{"/sys/class/thermal/thermal_zone0/temp", "95000"}}, 2},
-        {"processor cooling engaged", "laptop-intel-hybrid", {{"/sys/class/thermal/cooling_device0/cur_state", "2"}}, 2},
-        {"graphics junction at its critical limit", "desktop-amd", {{"/sys/class/hwmon/hwmon1/temp2_input", "110000"}}, 3},
-        {"big cluster at its first passive trip", "arm-biglittle", {{"/sys/class/thermal/thermal_zone0/temp", "85000"}}, 2},
-        {"little cluster at its critical trip", "arm-biglittle", {{"/sys/class/thermal/thermal_zone1/temp", "115000"}}, 3},
+         {{coretemp + "temp2_max", "90000"}, {coretemp + "temp2_input", "92000"}}, fair},
+        {"package at its critical limit", "laptop-intel-hybrid", {{coretemp + "temp1_input", "100000"}}, critical},
+        {"nvme over its warning temperature", "laptop-intel-hybrid", {{"/sys/class/hwmon/hwmon1/temp1_input", "84850"}}, serious},
+        {"acpitz at its passive trip", "laptop-intel-hybrid", {{"/sys/class/thermal/thermal_zone0/temp", "95000"}}, serious},
+        {"processor cooling engaged", "laptop-intel-hybrid", {{"/sys/class/thermal/cooling_device0/cur_state", "2"}}, serious},
+        {"graphics junction at its critical limit", "desktop-amd", {{"/sys/class/hwmon/hwmon1/temp2_input", "110000"}}, critical},
+        {"big cluster at its first passive trip", "arm-biglittle", {{"/sys/class/thermal/thermal_zone0/temp", "85000"}}, serious},
+        {"little cluster at its critical trip", "arm-biglittle", {{"/sys/class/thermal/thermal_zone1/temp", "115000"}}, critical},
     };
     for (const auto& c : cases) {
         const test::TreeCopy tree(test::fixtureRoot(c.machine));
@@ -135,23 +136,23 @@ TEST(ThermalState, ARiseOfTheThrottleCountersIsSeriousForTenSeconds)
     const test::TreeCopy tree(test::fixtureRoot("laptop-intel-hybrid"));
     test::FakeClock clock;
     ThermalState state(tree.root(), clock);
-    EXPECT_EQ(state.thermalState(), 0); // the first read is a baseline
+    EXPECT_EQ(state.thermalState(), nominal); // the first read is a baseline
 
     tree.set("/sys/devices/system/cpu/cpu1/thermal_throttle/package_power_limit_count", "1900");
     clock.advance(std::chrono::seconds(1));
-    EXPECT_EQ(state.thermalState(), 0); // power limits are not heat
+    EXPECT_EQ(state.thermalState(), nominal); // power limits are not heat
 
     tree.set("/sys/devices/system/cpu/cpu0/thermal_throttle/core_throttle_count", "13");
     clock.advance(std::chrono::seconds(1));
-    EXPECT_EQ(state.thermalState(), 2);
+    EXPECT_EQ(state.thermalState(), serious);
     clock.advance(std::chrono::seconds(10));
-    EXPECT_EQ(state.thermalState(), 2);
+    EXPECT_EQ(state.thermalState(), serious);
     clock.advance(std::chrono::seconds(1));
-    EXPECT_EQ(state.thermalState(), 0);
+    EXPECT_EQ(state.thermalState(), nominal);
 
     tree.set("/sys/devices/system/cpu/cpu0/thermal_throttle/core_throttle_count", "0"); // counters reset
     clock.advance(std::chrono::seconds(1));
-    EXPECT_EQ(state.thermalState(), 0);
+    EXPECT_EQ(state.thermalState(), nominal);
 }
 
 TEST(ThermalState, ZonesAndChipsAppearingLaterAreSeenAtTheNextListingAndVanishedOnesAtOnce)
@@ -161,12 +162,12 @@ TEST(ThermalState, ZonesAndChipsAppearingLaterAreSeenAtTheNextListingAndVanished
         const char* what;
         std::string dir;
         std::vector<std::pair<std::string, std::string>> files;
-        int level;
+        ThermalLevel level;
     } cases[] = {
         {"a zone past its critical trip", "/sys/class/thermal/thermal_zone0",
-         {{"type", "acpitz"}, {"temp", "130000"}, {"trip_point_0_type", "critical"}, {"trip_point_0_temp", "128000"}}, 3},
+         {{"type", "acpitz"}, {"temp", "130000"}, {"trip_point_0_type", "critical"}, {"trip_point_0_temp", "128000"}}, critical},
         {"a drive over its warning temperature", "/sys/class/hwmon/hwmon0",
-         {{"name", "nvme"}, {"temp1_input", "86000"}, {"temp1_max", "84850"}}, 2},
+         {{"name", "nvme"}, {"temp1_input", "86000"}, {"temp1_max", "84850"}}, serious},
     };
     for (const auto& c : cases) {
         test::TempTree tree;
@@ -174,17 +175,17 @@ TEST(ThermalState, ZonesAndChipsAppearingLaterAreSeenAtTheNextListingAndVanished
         tree.makeDirectory("/sys/class/hwmon");
         test::FakeClock clock;
         ThermalState state(tree.root(), clock);
-        EXPECT_EQ(state.thermalState(), 0) << c.what;
+        EXPECT_EQ(state.thermalState(), nominal) << c.what;
 
         for (const auto& [name, value] : c.files)
             tree.write(c.dir + "/" + name, value + "\n");
         clock.advance(seconds(59));
-        EXPECT_EQ(state.thermalState(), 0) << c.what;
+        EXPECT_EQ(state.thermalState(), nominal) << c.what;
         clock.advance(seconds(1));
         EXPECT_EQ(state.thermalState(), c.level) << c.what;
 
         std::filesystem::remove_all(tree.root().at(c.dir));
-        EXPECT_EQ(state.thermalState(), 0) << c.what;
+        EXPECT_EQ(state.thermalState(), nominal) << c.what;
     }
 }
 
