@@ -76,6 +76,8 @@ QString rateMark(double bytesPerSecond)
     return rateText(false, bytesPerSecond);
 }
 
+QString celsiusMark(double celsius) { return temperatureText(celsius, TemperatureScale::celsius); }
+
 QString appRateText(double downPerSec, double upPerSec)
 {
     return QStringLiteral("↓ ") + rateText(false, downPerSec) + QStringLiteral("  ↑ ") + rateText(false, upPerSec);

@@ -95,8 +95,9 @@ QString rateText(bool compact, double bytesPerSecond)
     return rateText(compact, bytesPerSecond, {.bits = bits, .russian = isRussian()});
 }
 
-QString temperatureText(std::optional<double> celsius, bool fahrenheit)
+QString temperatureText(std::optional<double> celsius, TemperatureScale scale)
 {
+    const bool fahrenheit = scale == TemperatureScale::fahrenheit;
     if (!celsius)
         return missingValue;
     const auto rounded = roundedWhole(fahrenheit ? *celsius * 9 / 5 + 32 : *celsius);
@@ -107,7 +108,8 @@ QString temperatureText(std::optional<double> celsius, bool fahrenheit)
 
 QString temperatureText(std::optional<double> celsius)
 {
-    return temperatureText(celsius, currentTextChoices().tempF);
+    const auto scale = currentTextChoices().tempF ? TemperatureScale::fahrenheit : TemperatureScale::celsius;
+    return temperatureText(celsius, scale);
 }
 
 QString durationText(int64_t minutes)

@@ -37,8 +37,10 @@ QString rateText(bool compact, double bytesPerSecond, RateStyle style);
 // The same in the user's unit and interface language.
 QString rateText(bool compact, double bytesPerSecond);
 
+enum class TemperatureScale { celsius, fahrenheit };
+
 // A temperature rounded to whole degrees, "37 °C" or "98 °F"; "—" when there is none.
-QString temperatureText(std::optional<double> celsius, bool fahrenheit);
+QString temperatureText(std::optional<double> celsius, TemperatureScale scale);
 // The same in the user's scale.
 QString temperatureText(std::optional<double> celsius);
 

@@ -80,7 +80,7 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
     down_ = addChart("down", std::nullopt, rateMark);
-    temp_ = addChart("temp", celsiusTop, [](double celsius) { return temperatureText(celsius, false); });
+    temp_ = addChart("temp", celsiusTop, celsiusMark);
 
     auto* eraseRow = new QWidget(this);
     auto* row = new QHBoxLayout(eraseRow);
