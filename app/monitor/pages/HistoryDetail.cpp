@@ -79,7 +79,7 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     cpu_ = addChart("cpu", fractionTop, fraction);
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
-    down_ = addChart("down", std::nullopt, rateMark);
+    down_ = autoScaledChart("down", rateMark);
     temp_ = addChart("temp", celsiusTop, celsiusMark);
 
     auto* eraseRow = new QWidget(this);
@@ -109,6 +109,11 @@ HistoryDetail::ChartCard HistoryDetail::addChart(const char* name, std::optional
     card->add(chart);
     column().addWidget(card);
     return {card, chart};
+}
+
+HistoryDetail::ChartCard HistoryDetail::autoScaledChart(const char* name, HistoryChart::Labeller labeller)
+{
+    return addChart(name, std::nullopt, std::move(labeller));
 }
 
 void HistoryDetail::refresh()
