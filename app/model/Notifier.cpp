@@ -5,11 +5,17 @@
 
 namespace orvane {
 
+void deliverNotification(bool granted, const QString& title, const QString& body, bool respectFocus, Notifier& centre)
+{
+    if (!granted)
+        return;
+    centre.post(title, body, respectFocus);
+}
+
 void notifyWhenPermitted(Notifier& centre, const QString& title, const QString& body, bool respectFocus)
 {
     centre.requestPermission([title, body, respectFocus, &centre](bool granted) {
-        if (granted)
-            centre.post(title, body, respectFocus);
+        deliverNotification(granted, title, body, respectFocus, centre);
     });
 }
 

@@ -21,8 +21,12 @@ public:
     virtual void post(const QString& title, const QString& body, bool respectFocus) = 0;
 };
 
-// Asks `centre` for permission and posts one notification if it is granted. The answer may
-// come on any thread: the posting touches nothing but `centre` and copies of the texts.
+// Posts one notification when permission was granted. It runs on whatever thread the
+// permission answer arrives on, so it touches nothing but its arguments.
+void deliverNotification(bool granted, const QString& title, const QString& body, bool respectFocus, Notifier& centre);
+
+// Asks `centre` for permission and hands its answer, with copies of the texts, to
+// deliverNotification: the red alert and the settings window's test notice both post this way.
 void notifyWhenPermitted(Notifier& centre, const QString& title, const QString& body, bool respectFocus);
 
 // The folders a desktop entry may be installed in: $XDG_DATA_HOME (default ~/.local/share)

@@ -70,6 +70,8 @@ QString rateMark(double bytesPerSecond)
     return rateText(bytesPerSecond);
 }
 
+QString celsiusMark(double celsius) { return temperatureText(celsius, TemperatureScale::celsius); }
+
 QString appRateText(double downPerSec, double upPerSec)
 {
     return QStringLiteral("↓ ") + rateText(downPerSec) + QStringLiteral("  ↑ ") + rateText(upPerSec);

@@ -108,8 +108,9 @@ QString rateTextCompact(double bytesPerSecond, RateStyle style)
 
 QString rateTextCompact(double bytesPerSecond) { return rateTextCompact(bytesPerSecond, usersRateStyle()); }
 
-QString temperatureText(std::optional<double> celsius, bool fahrenheit)
+QString temperatureText(std::optional<double> celsius, TemperatureScale scale)
 {
+    const bool fahrenheit = scale == TemperatureScale::fahrenheit;
     if (!celsius)
         return missingValue;
     const auto rounded = roundedWhole(fahrenheit ? *celsius * 9 / 5 + 32 : *celsius);
@@ -120,7 +121,8 @@ QString temperatureText(std::optional<double> celsius, bool fahrenheit)
 
 QString temperatureText(std::optional<double> celsius)
 {
-    return temperatureText(celsius, currentTextChoices().tempF);
+    const auto scale = currentTextChoices().tempF ? TemperatureScale::fahrenheit : TemperatureScale::celsius;
+    return temperatureText(celsius, scale);
 }
 
 QString durationText(int64_t minutes)

@@ -41,8 +41,10 @@ QString rateText(double bytesPerSecond);
 QString rateTextCompact(double bytesPerSecond, RateStyle style);
 QString rateTextCompact(double bytesPerSecond);
 
+enum class TemperatureScale { celsius, fahrenheit };
+
 // A temperature rounded to whole degrees, "37 °C" or "98 °F"; "—" when there is none.
-QString temperatureText(std::optional<double> celsius, bool fahrenheit);
+QString temperatureText(std::optional<double> celsius, TemperatureScale scale);
 // The same in the user's scale.
 QString temperatureText(std::optional<double> celsius);
 

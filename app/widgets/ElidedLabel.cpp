@@ -2,29 +2,11 @@
 
 #include "app/text/OutsideText.h"
 
-#include <QPainter>
-
 namespace orvane {
 
-ElidedLabel::ElidedLabel(const QFont& font, QWidget* parent) : QWidget(parent)
+ElidedLabel::ElidedLabel(const QFont& font, QWidget* parent) : LineLabel(font, Qt::AlignLeft, parent)
 {
-    setFont(font);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
-void ElidedLabel::setText(const QString& text)
-{
-    if (text == text_)
-        return;
-    text_ = text;
-    setToolTip(toolTipOf(text));
-    setAccessibleName(text);
-    // The layout is asked again only when the text wants more room than any before it.
-    if (const int width = fontMetrics().horizontalAdvance(text); width > widest_) {
-        widest_ = width;
-        updateGeometry();
-    }
-    update();
 }
 
 void ElidedLabel::setElideMode(Qt::TextElideMode mode)
@@ -33,26 +15,17 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
-void ElidedLabel::setAlignment(Qt::Alignment alignment)
-{
-    alignment_ = alignment;
-    update();
-}
-
-QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text_, mode_, width()); }
-
-QSize ElidedLabel::sizeHint() const { return {widest_, fontMetrics().height()}; }
+QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text(), mode_, width()); }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {fontMetrics().horizontalAdvance(QStringLiteral("M…")), fontMetrics().height()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*)
+void ElidedLabel::textChanged()
 {
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(rect(), alignment_ | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    setToolTip(toolTipOf(text()));
+    setAccessibleName(text());
 }
 
 } // namespace orvane

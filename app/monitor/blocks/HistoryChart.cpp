@@ -1,10 +1,8 @@
 #include "app/monitor/blocks/HistoryChart.h"
 
-#include "app/monitor/blocks/Spark.h"
 #include "app/text/Localization.h"
 #include "app/widgets/TextStyle.h"
 
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -16,15 +14,12 @@ namespace {
 
 constexpr int chartHeight = 110;
 constexpr qreal edge = 6; // room above the top mark for its label
-constexpr qreal labelGap = 6;
 constexpr qreal tickLength = 3;
-
-double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 } // namespace
 
 HistoryChart::HistoryChart(std::optional<double> maxY, QColor color, QWidget* parent)
-    : QWidget(parent), maxY_(maxY), color_(color)
+    : QWidget(parent), axis_(maxY), color_(color)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(captionFont());
@@ -37,7 +32,7 @@ void HistoryChart::setPoints(std::vector<ChartPoint> points)
     values.reserve(points_.size());
     for (const ChartPoint& point : points_)
         values.push_back(point.v);
-    top_ = sparkTop(values, maxY_);
+    axis_.fit(values);
     lineFor_.reset();
     update();
 }
@@ -52,32 +47,19 @@ void HistoryChart::setColor(QColor color)
 
 void HistoryChart::setLabeller(Labeller labeller)
 {
-    labeller_ = std::move(labeller);
+    axis_.setLabeller(std::move(labeller));
     update();
-}
-
-QString HistoryChart::label(double value) const
-{
-    return labeller_ ? labeller_(value) : QLocale::c().toString(value, 'g', 3);
-}
-
-qreal HistoryChart::labelWidth() const
-{
-    qreal widest = 0;
-    for (double mark : sparkMarks(top_))
-        widest = std::max<qreal>(widest, fontMetrics().horizontalAdvance(label(mark)));
-    return widest;
 }
 
 QRectF HistoryChart::plotRect() const
 {
-    const qreal right = std::max<qreal>(width() - labelWidth() - labelGap, 1);
+    const qreal right = std::max<qreal>(width() - axis_.labelWidth(*this) - ValueAxis::labelGap, 1);
     const qreal bottom = height() - QFontMetricsF(font()).height() - tickLength - 1;
     return QRectF(QPointF(0, edge), QPointF(right, std::max(bottom, edge + 1)));
 }
 
 qreal HistoryChart::xFor(double t) const { return xIn(plotRect(), t); }
-qreal HistoryChart::yFor(double value) const { return yIn(plotRect(), value); }
+qreal HistoryChart::yFor(double value) const { return axis_.y(plotRect(), value); }
 
 qreal HistoryChart::xIn(const QRectF& plot, double t) const
 {
@@ -85,12 +67,6 @@ qreal HistoryChart::xIn(const QRectF& plot, double t) const
         return plot.left();
     const double span = points_.back().t - points_.front().t;
     return plot.left() + plot.width() * std::clamp((t - points_.front().t) / span, 0.0, 1.0);
-}
-
-qreal HistoryChart::yIn(const QRectF& plot, double value) const
-{
-    const double fraction = std::clamp(finiteOrZero(value) / top_, 0.0, 1.0);
-    return plot.bottom() - fraction * plot.height();
 }
 
 std::vector<TimeMark> HistoryChart::marks() const { return marksIn(plotRect()); }
@@ -120,9 +96,9 @@ const QPolygonF& HistoryChart::lineIn(const QRectF& plot) const
         const int column = int(std::floor(xIn(plot, points_[begin].t)));
         std::size_t end = begin, low = begin, high = begin;
         while (end < points_.size() && int(std::floor(xIn(plot, points_[end].t))) == column) {
-            if (finiteOrZero(points_[end].v) < finiteOrZero(points_[low].v))
+            if (ValueAxis::charted(points_[end].v) < ValueAxis::charted(points_[low].v))
                 low = end;
-            if (finiteOrZero(points_[end].v) > finiteOrZero(points_[high].v))
+            if (ValueAxis::charted(points_[end].v) > ValueAxis::charted(points_[high].v))
                 high = end;
             ++end;
         }
@@ -130,7 +106,7 @@ const QPolygonF& HistoryChart::lineIn(const QRectF& plot) const
         std::sort(corners.begin(), corners.end());
         corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
         for (std::size_t index : corners)
-            line_ << QPointF(xIn(plot, points_[index].t), yIn(plot, points_[index].v));
+            line_ << QPointF(xIn(plot, points_[index].t), axis_.y(plot, points_[index].v));
         begin = end;
     }
     return line_;
@@ -154,16 +130,12 @@ void HistoryChart::paintEvent(QPaintEvent*)
 void HistoryChart::drawValueAxis(QPainter& painter, const QRectF& plot) const
 {
     const QColor grid = gridColor(*this);
-    const QColor text = secondaryColor(*this);
-    const QFontMetricsF metrics(font());
-    for (double mark : sparkMarks(top_)) {
-        const qreal y = std::round(yIn(plot, mark)) + 0.5;
+    for (double mark : axis_.marks()) {
+        // Drawn smoothed, so the line runs through the middle of its pixel row to stay sharp.
+        const qreal y = std::round(axis_.y(plot, mark)) + 0.5;
         painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(text);
-        const QRectF box(plot.right() + labelGap, y - metrics.height() / 2, width() - plot.right() - labelGap,
-                         metrics.height());
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label(mark));
+        axis_.drawLabel(painter, *this, plot, y, mark);
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/monitor/blocks/TimeAxis.h"
+#include "app/monitor/blocks/ValueAxis.h"
 
 #include <QColor>
 #include <QPolygonF>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,7 +29,7 @@ class HistoryChart : public QWidget {
     Q_OBJECT
 
 public:
-    using Labeller = std::function<QString(double)>;
+    using Labeller = ValueAxis::Labeller;
 
     // maxY fixes the top of the value axis; without it the axis reaches the largest value,
     // never below 1.
@@ -39,11 +39,10 @@ public:
     void setColor(QColor color);
     // How axis values are written, read at every drawing so units follow the settings.
     void setLabeller(Labeller labeller);
-    // The axis label of a value, empty where a mark goes without one.
-    QString label(double value) const;
 
     const std::vector<ChartPoint>& points() const { return points_; }
-    double top() const { return top_; }
+    const ValueAxis& axis() const { return axis_; }
+    double top() const { return axis_.top(); }
     QRectF plotRect() const;
     qreal xFor(double t) const;
     // Values outside the axis stay at its ends.
@@ -60,18 +59,14 @@ protected:
 
 private:
     qreal xIn(const QRectF& plot, double t) const;
-    qreal yIn(const QRectF& plot, double value) const;
     std::vector<TimeMark> marksIn(const QRectF& plot) const;
     const QPolygonF& lineIn(const QRectF& plot) const;
     void drawValueAxis(QPainter& painter, const QRectF& plot) const;
     void drawTimeAxis(QPainter& painter, const QRectF& plot) const;
-    qreal labelWidth() const;
 
-    std::optional<double> maxY_;
+    ValueAxis axis_;
     QColor color_;
-    Labeller labeller_;
     std::vector<ChartPoint> points_;
-    double top_ = 1;
     mutable QPolygonF line_;
     mutable std::optional<QRectF> lineFor_; // the plot the line was worked out for
 };

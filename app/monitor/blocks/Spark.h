@@ -1,22 +1,14 @@
 #pragma once
 
+#include "app/monitor/blocks/ValueAxis.h"
+
 #include <QColor>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace orvane {
-
-// The top of a chart's value axis: maxY when given, else the largest value, never below 1,
-// so fractions keep a fixed 0 … 1 and a quiet rate is not blown up to fill the chart.
-double sparkTop(std::span<const double> values, std::optional<double> maxY);
-// About three round values from 0 to top for the axis labels and grid lines.
-std::vector<double> sparkMarks(double top);
-// Grid lines faint enough to sit behind the series, in light and dark palettes alike.
-QColor gridColor(const QWidget& widget);
 
 // An area chart of a short series (one value per sample, oldest first), 90 points high and as
 // wide as its container, with its value axis at the trailing edge. One painted widget: it
@@ -25,7 +17,7 @@ class Spark : public QWidget {
     Q_OBJECT
 
 public:
-    using Labeller = std::function<QString(double)>;
+    using Labeller = ValueAxis::Labeller;
 
     Spark(std::vector<double> values, std::optional<double> maxY, QColor color, QWidget* parent = nullptr);
 
@@ -33,11 +25,10 @@ public:
     void setColor(QColor color);
     // How axis values are written; plain numbers when none is given.
     void setLabeller(Labeller labeller);
-    // The axis label of a value, empty where a mark goes without one.
-    QString label(double value) const;
 
     const std::vector<double>& values() const { return values_; }
-    double top() const { return sparkTop(values_, maxY_); }
+    const ValueAxis& axis() const { return axis_; }
+    double top() const { return axis_.top(); }
     // Where the chart draws: the area left of the axis labels.
     QRectF plotRect() const;
     // The vertical pixel position of a value; values outside the axis stay at its ends.
@@ -51,16 +42,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static qreal yIn(const QRectF& plot, double top, double value);
-    QPointF pointIn(const QRectF& plot, double top, std::size_t index) const;
-    void drawAxis(QPainter& painter, const QRectF& plot, double chartTop) const;
-    void drawSeries(QPainter& painter, const QRectF& plot, double chartTop) const;
-    qreal labelWidth() const;
+    QPointF pointIn(const QRectF& plot, std::size_t index) const;
+    void drawAxis(QPainter& painter, const QRectF& plot) const;
+    void drawSeries(QPainter& painter, const QRectF& plot) const;
 
     std::vector<double> values_;
-    std::optional<double> maxY_;
+    ValueAxis axis_;
     QColor color_;
-    Labeller labeller_;
 };
 
 } // namespace orvane

@@ -79,8 +79,8 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     cpu_ = addChart("cpu", fractionTop, fraction);
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
-    down_ = addChart("down", std::nullopt, rateMark);
-    temp_ = addChart("temp", celsiusTop, [](double celsius) { return temperatureText(celsius, false); });
+    down_ = autoScaledChart("down", rateMark);
+    temp_ = addChart("temp", celsiusTop, celsiusMark);
 
     auto* eraseRow = new QWidget(this);
     auto* row = new QHBoxLayout(eraseRow);
@@ -109,6 +109,11 @@ HistoryDetail::ChartCard HistoryDetail::addChart(const char* name, std::optional
     card->add(chart);
     column().addWidget(card);
     return {card, chart};
+}
+
+HistoryDetail::ChartCard HistoryDetail::autoScaledChart(const char* name, HistoryChart::Labeller labeller)
+{
+    return addChart(name, std::nullopt, std::move(labeller));
 }
 
 void HistoryDetail::refresh()

@@ -70,7 +70,10 @@ private:
         bool operator==(const Built&) const = default;
     };
 
+    // A chart card; maxY fixes the top of its value axis.
     ChartCard addChart(const char* name, std::optional<double> maxY, HistoryChart::Labeller labeller);
+    // A chart card whose value axis reaches the largest value of its series, never below 1.
+    ChartCard autoScaledChart(const char* name, HistoryChart::Labeller labeller);
     void showTexts();
     void showCharts();
 

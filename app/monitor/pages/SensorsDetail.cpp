@@ -19,7 +19,6 @@ namespace orvane {
 
 namespace {
 
-// The chart keeps degrees Celsius whatever the unit of the rows.
 constexpr double chartTopCelsius = 110;
 
 void setTemperatureRow(KV& row, const char* key, std::optional<double> celsius)
@@ -56,7 +55,7 @@ SensorsDetail::SensorsDetail(const PageContext& context, QWidget* parent) : Moni
     gpu_ = new KV({}, {}, tempCard_);
     ssd_ = new KV({}, {}, tempCard_);
     spark_ = new Spark({}, chartTopCelsius, orange, tempCard_);
-    spark_->setLabeller([](double celsius) { return temperatureText(celsius, false); });
+    spark_->setLabeller(celsiusMark);
     for (QWidget* row : std::initializer_list<QWidget*>{thermal_, none_, cpu_, gpu_, ssd_, spark_})
         tempCard_->add(row);
 

@@ -3,6 +3,7 @@
 #include "app/monitor/blocks/Header.h"
 #include "app/monitor/blocks/ProcTable.h"
 #include "app/monitor/blocks/Spark.h"
+#include "app/monitor/blocks/ValueAxis.h"
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/Dot.h"
@@ -21,7 +22,7 @@
 namespace orvane {
 namespace {
 
-TEST(SparkTest, DomainTopFollowsMaxYOrTheLargestValueNeverBelowOne)
+TEST(ValueAxisTest, TopFollowsMaxYOrTheLargestValueNeverBelowOne)
 {
     struct Case {
         const char* what;
@@ -39,15 +40,15 @@ TEST(SparkTest, DomainTopFollowsMaxYOrTheLargestValueNeverBelowOne)
         {"not a number is no value", {nan, 0.5}, std::nullopt, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sparkTop(c.values, c.maxY), c.top) << c.what;
+        EXPECT_EQ(ValueAxis::topOf(c.values, c.maxY), c.top) << c.what;
 }
 
-TEST(SparkTest, AxisMarksAreAboutThreeRoundValues)
+TEST(ValueAxisTest, MarksAreAboutThreeRoundValues)
 {
-    EXPECT_EQ(sparkMarks(1), (std::vector<double>{0, 0.5, 1}));
-    EXPECT_EQ(sparkMarks(110), (std::vector<double>{0, 50, 100}));
-    EXPECT_EQ(sparkMarks(5'000'000), (std::vector<double>{0, 2'500'000, 5'000'000}));
-    EXPECT_EQ(sparkMarks(7), (std::vector<double>{0, 2.5, 5}));
+    EXPECT_EQ(ValueAxis::marksUpTo(1), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(ValueAxis::marksUpTo(110), (std::vector<double>{0, 50, 100}));
+    EXPECT_EQ(ValueAxis::marksUpTo(5'000'000), (std::vector<double>{0, 2'500'000, 5'000'000}));
+    EXPECT_EQ(ValueAxis::marksUpTo(7), (std::vector<double>{0, 2.5, 5}));
 }
 
 TEST(SparkTest, ValuesMapToPixelsInsideThePlot)

@@ -3,7 +3,6 @@
 #include "app/monitor/MonitorPage.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/HistoryChart.h"
-#include "app/monitor/blocks/Spark.h"
 #include "app/monitor/pages/HistoryDetail.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/SegmentedControl.h"
@@ -137,8 +136,8 @@ TEST_F(HistoryPageTest, DownloadAxisFollowsItsLargestValueAndUploadAndDiskAreNev
         EXPECT_EQ(values("down"), c.down) << c.what;
         EXPECT_EQ(chart("down").top(), c.top) << c.what;
         QStringList labels;
-        for (const double mark : sparkMarks(chart("down").top()))
-            labels << chart("down").label(mark);
+        for (const double mark : chart("down").axis().marks())
+            labels << chart("down").axis().label(mark);
         EXPECT_EQ(labels, c.labels) << c.what;
         EXPECT_EQ(cardTitles(), (QStringList{"Processor", "Memory", "Network ↓"})) << c.what;
         for (const HistoryChart* each : page->findChildren<HistoryChart*>())

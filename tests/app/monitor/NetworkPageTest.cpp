@@ -134,8 +134,8 @@ TEST_F(NetworkPageTest, AQuietMinuteLabelsEachMarkOnce)
     openNetwork();
     const Spark& spark = *page->findChild<Spark*>();
     QStringList labels;
-    for (const double mark : sparkMarks(spark.top()))
-        labels << spark.label(mark);
+    for (const double mark : spark.axis().marks())
+        labels << spark.axis().label(mark);
     EXPECT_EQ(labels, (QStringList{"0 B/s", "", "1 B/s"})) << "0.5 B/s, written whole, would read as the top";
 }
 

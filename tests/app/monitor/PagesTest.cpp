@@ -227,6 +227,7 @@ TEST_F(PagesTest, SensorsPageCases)
     EXPECT_EQ(shown<QLabel>("noSensors"), nullptr);
     EXPECT_EQ(shown<Card>("allSensors"), nullptr);
     EXPECT_EQ(shown<Spark>()->top(), 110);
+    EXPECT_EQ(shown<Spark>()->axis().label(50), "50 °C");
 }
 
 TEST_F(PagesTest, SensorsPageInRussian)

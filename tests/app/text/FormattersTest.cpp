@@ -142,17 +142,18 @@ TEST(TemperatureText, WholeDegreesInEitherScale)
 {
     struct Case {
         std::optional<double> celsius;
-        bool fahrenheit;
+        TemperatureScale scale;
         const char* expected;
     };
+    constexpr auto C = TemperatureScale::celsius;
+    constexpr auto F = TemperatureScale::fahrenheit;
     const Case cases[] = {
-        {std::nullopt, false, "—"}, {std::nullopt, true, "—"}, {36.6, false, "37 °C"},
-        {36.6, true, "98 °F"},      {-0.4, false, "0 °C"},     {0.5, false, "1 °C"},
-        {-0.5, false, "-1 °C"},     {-40, true, "-40 °F"},     {100, true, "212 °F"},
-        {std::nan(""), false, "—"},
+        {std::nullopt, C, "—"}, {std::nullopt, F, "—"}, {36.6, C, "37 °C"},  {36.6, F, "98 °F"},
+        {-0.4, C, "0 °C"},      {0.5, C, "1 °C"},       {-0.5, C, "-1 °C"},  {-40, F, "-40 °F"},
+        {100, F, "212 °F"},     {std::nan(""), C, "—"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(temperatureText(c.celsius, c.fahrenheit), QString::fromUtf8(c.expected));
+        EXPECT_EQ(temperatureText(c.celsius, c.scale), QString::fromUtf8(c.expected));
 }
 
 TEST(TemperatureText, FollowsTheUsersScale)
