@@ -31,8 +31,9 @@ QString connectionText(const std::string& interface, const QString& label, const
 // second written in bytes. Bytes are written whole, so the middle mark of a quiet chart
 // (0.5 B/s) would read 1 B/s like the top one; it keeps its grid line without a label.
 QString rateMark(double bytesPerSecond);
-// A label of a temperature chart's value axis, in degrees Celsius whatever scale the user
-// chose: the charts keep their scale of 0 … 110 °C.
+// The top of every temperature chart, and a label of its value axis, in degrees Celsius
+// whatever scale the user chose: the charts keep their scale of 0 … 110 °C.
+inline constexpr double chartTopCelsius = 110;
 QString celsiusMark(double celsius);
 // An application's rates, "↓ 1.5 KB/s  ↑ 200 bytes/s".
 QString appRateText(double downPerSec, double upPerSec);

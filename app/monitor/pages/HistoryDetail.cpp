@@ -23,7 +23,6 @@ namespace {
 
 constexpr int rangeWidth = 200;
 constexpr double fractionTop = 1;
-constexpr double celsiusTop = 110;
 
 double unixSeconds(std::chrono::system_clock::time_point t)
 {
@@ -80,7 +79,7 @@ HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : Moni
     mem_ = addChart("mem", fractionTop, fraction);
     battery_ = addChart("battery", fractionTop, fraction);
     down_ = autoScaledChart("down", rateMark);
-    temp_ = addChart("temp", celsiusTop, celsiusMark);
+    temp_ = addChart("temp", chartTopCelsius, celsiusMark);
 
     auto* eraseRow = new QWidget(this);
     auto* row = new QHBoxLayout(eraseRow);

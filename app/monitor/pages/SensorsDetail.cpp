@@ -19,8 +19,6 @@ namespace orvane {
 
 namespace {
 
-constexpr double chartTopCelsius = 110;
-
 void setTemperatureRow(KV& row, const char* key, std::optional<double> celsius)
 {
     row.setVisible(celsius.has_value());
