@@ -115,7 +115,8 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::string& prog
         return std::nullopt;
     FileDescriptor reading(report[0]);
     FileDescriptor writing(report[1]);
-    // The child gets the raw number: it runs no destructor, and the parent's handle closes it.
+    // The child takes the bare number: it never returns to run a destructor, so only the parent's
+    // handle closes it.
     const ChildPlan plan{.start = start, .path = program.c_str(), .argv = argv.data(), .report = writing.get(), .limit = startingDescriptorLimit()};
     // Malloc'd memory is aligned for any type, and the size keeps the top end aligned too.
     std::vector<std::max_align_t> stack(childStackSize / sizeof(std::max_align_t));

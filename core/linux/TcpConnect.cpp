@@ -47,6 +47,7 @@ public:
         : host_(std::move(host)), port_(port), cancelEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
     }
+
     void run(const std::function<void(ConnectionState)>& onState) override
     {
         if (!cancelEvent_) {
