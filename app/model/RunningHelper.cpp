@@ -1,5 +1,6 @@
 #include "app/model/RunningHelper.h"
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/ReadFile.h"
 
 #include <signal.h>
@@ -22,12 +23,9 @@ std::optional<pid_t> parentOf(pid_t pid)
 
 void killChild(pid_t pid)
 {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0)
-        return;
-    if (parentOf(pid) == ::getpid())
-        ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
-    ::close(fd);
+    const sys::FileDescriptor fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (fd && parentOf(pid) == ::getpid())
+        ::syscall(SYS_pidfd_send_signal, fd.get(), SIGKILL, nullptr, 0);
 }
 
 } // namespace

@@ -12,23 +12,16 @@ InotifyWatch::InotifyWatch()
 {
 }
 
-InotifyWatch::~InotifyWatch()
-{
-    notifier_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 bool InotifyWatch::watch(const std::filesystem::path& folder, const std::string& name,
                          std::function<void()> onChange)
 {
-    if (fd_ < 0 || notifier_)
+    if (!fd_ || notifier_)
         return false;
-    if (::inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) < 0)
+    if (::inotify_add_watch(fd_.get(), folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) < 0)
         return false;
     name_ = name;
     onChange_ = std::move(onChange);
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { drainEvents(); });
     return true;
 }
@@ -38,7 +31,7 @@ void InotifyWatch::drainEvents()
     alignas(inotify_event) std::array<char, 8192> buffer;
     bool ours = false;
     for (;;) {
-        const ssize_t length = ::read(fd_, buffer.data(), buffer.size());
+        const ssize_t length = ::read(fd_.get(), buffer.data(), buffer.size());
         if (length <= 0)
             break;
         for (ssize_t offset = 0; offset < length;) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/FileWatch.h"
+#include "core/linux/FileDescriptor.h"
 
 #include <QSocketNotifier>
 
@@ -12,7 +13,6 @@ namespace orvane {
 class InotifyWatch : public FileWatch {
 public:
     InotifyWatch();
-    ~InotifyWatch() override;
     InotifyWatch(const InotifyWatch&) = delete;
     InotifyWatch& operator=(const InotifyWatch&) = delete;
 
@@ -22,7 +22,7 @@ public:
 private:
     void drainEvents();
 
-    int fd_ = -1;
+    sys::FileDescriptor fd_; // declared first, so the notifier watching it goes before it closes
     std::string name_;
     std::function<void()> onChange_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -12,13 +12,14 @@ namespace orvane {
 namespace {
 
 constexpr std::array quitSignals{SIGTERM, SIGINT, SIGHUP};
-int pipeEnds[2] = {-1, -1};
+// The handler can reach no object, so it writes to the pipe by number; the object owns both ends.
+int writingEnd = -1;
 
 void onSignal(int)
 {
     const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
+    [[maybe_unused]] const auto written = ::write(writingEnd, &byte, 1);
     errno = savedErrno;
 }
 
@@ -26,9 +27,13 @@ void onSignal(int)
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
 {
+    int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    reading_.reset(pipeEnds[0]);
+    writing_.reset(pipeEnds[1]);
+    writingEnd = writing_.get();
+    notifier_ = new QSocketNotifier(reading_.get(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
 
     struct sigaction action {};
@@ -48,16 +53,14 @@ QuitSignals::~QuitSignals()
     sigemptyset(&action.sa_mask);
     for (const int number : quitSignals)
         ::sigaction(number, &action, nullptr);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    pipeEnds[0] = pipeEnds[1] = -1;
+    writingEnd = -1;
 }
 
 void QuitSignals::drain()
 {
     char buffer[64];
     bool received = false;
-    while (::read(pipeEnds[0], buffer, sizeof buffer) > 0)
+    while (::read(reading_.get(), buffer, sizeof buffer) > 0)
         received = true;
     if (received)
         emit quitRequested();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -26,6 +28,8 @@ signals:
 private:
     void drain();
 
+    sys::FileDescriptor reading_;
+    sys::FileDescriptor writing_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

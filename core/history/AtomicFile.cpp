@@ -1,5 +1,6 @@
 #include "core/history/AtomicFile.h"
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/WriteAll.h"
 
 #include <algorithm>
@@ -25,11 +26,9 @@ fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.p
 // Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
 void syncFolder(const fs::path& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const sys::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 // The same length and letters as mkstemp's, so a name is told from others the same way.
@@ -64,17 +63,17 @@ std::string randomLetters()
 }
 
 // A new file, ".<name>.XXXXXX" beside `name`: made by this call (never an existing file, nor
-// through a link) and open to this user only. -1 when none can be made.
-int createTemporary(int folder, std::string_view name, std::string& temporary)
+// through a link) and open to this user only. None when none can be made.
+sys::FileDescriptor createTemporary(int folder, std::string_view name, std::string& temporary)
 {
     constexpr int attempts = 100;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         temporary = temporaryPrefix(name) + randomLetters();
-        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        sys::FileDescriptor fd(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd || errno != EEXIST)
             return fd;
     }
-    return -1;
+    return {};
 }
 
 void removeIfPlainFile(const fs::path& path)
@@ -93,24 +92,22 @@ bool writeFileAtomically(const fs::path& target, std::string_view content)
 
 bool writeFileAtomically(const fs::path& target, std::span<const std::string_view> pieces)
 {
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const sys::FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
         return false;
-    const bool replaced = replaceFileIn(folder, target.filename().string(), pieces, Durability::synced);
-    ::close(folder);
-    return replaced;
+    return replaceFileIn(folder.get(), target.filename().string(), pieces, Durability::synced);
 }
 
 bool replaceFileIn(int folder, std::string_view name, std::span<const std::string_view> pieces, Durability durability)
 {
     std::string temporary;
-    const int fd = createTemporary(folder, name, temporary);
-    if (fd < 0)
+    sys::FileDescriptor fd = createTemporary(folder, name, temporary);
+    if (!fd)
         return false;
-    const auto writePiece = [fd](std::string_view piece) { return sys::writeAll(fd, piece); };
+    const auto writePiece = [&fd](std::string_view piece) { return sys::writeAll(fd.get(), piece); };
     const bool written = std::all_of(pieces.begin(), pieces.end(), writePiece)
-                         && (durability == Durability::cache || ::fsync(fd) == 0);
-    const bool closed = ::close(fd) == 0;
+                         && (durability == Durability::cache || ::fsync(fd.get()) == 0);
+    const bool closed = fd.close();
     if (!written || !closed || ::renameat(folder, temporary.c_str(), folder, std::string(name).c_str()) != 0) {
         ::unlinkat(folder, temporary.c_str(), 0);
         return false;
@@ -146,25 +143,21 @@ bool keepFileAside(const fs::path& target, const fs::path& aside)
 
 void removeLeftoverTemporaries(const fs::path& target, const fs::path& aside)
 {
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        removeLeftoverTemporaries(folder, target.filename().string());
-        ::close(folder);
-    }
+    const sys::FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
+        removeLeftoverTemporaries(folder.get(), target.filename().string());
     if (!aside.empty())
         removeIfPlainFile(aside.string() + ".tmp");
 }
 
 void removeLeftoverTemporaries(int folder, std::string_view name)
 {
-    // The listing reads through a descriptor of its own, which it closes.
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!listing) {
-        if (listed >= 0)
-            ::close(listed);
+    // The listing reads through a descriptor of its own, which it takes over and closes.
+    sys::FileDescriptor listed(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    DIR* listing = listed ? ::fdopendir(listed.get()) : nullptr;
+    if (!listing)
         return;
-    }
+    listed.release();
     ::rewinddir(listing);
     const std::string prefix = temporaryPrefix(name);
     while (const dirent* entry = ::readdir(listing)) {

@@ -1,5 +1,6 @@
 #include "core/history/StoreFile.h"
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/FileOwner.h"
 
 #include <cerrno>
@@ -46,12 +47,10 @@ std::optional<struct stat> lookAt(const std::filesystem::path& path)
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, size_t maxSize)
 {
     // Not blocking, so that a pipe in the file's place is opened at once and then refused.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const sys::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return std::nullopt;
-    auto text = readOpen(fd, maxSize);
-    ::close(fd);
-    return text;
+    return readOpen(fd.get(), maxSize);
 }
 
 StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt}; }

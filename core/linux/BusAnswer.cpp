@@ -92,7 +92,7 @@ enum class Reach { connected, busy, failed };
 
 struct Attempt {
     Reach reach;
-    int fd = -1;
+    FileDescriptor fd{};
 };
 
 Attempt connectTo(const BusSocket& target)
@@ -106,13 +106,12 @@ Attempt connectTo(const BusSocket& target)
     std::memcpy(address.sun_path + offset, target.name.data(), target.name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + target.name.size()
                                                + (target.abstract ? 0 : 1));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd)
         return {Reach::failed};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
-        return {Reach::connected, fd};
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
+        return {Reach::connected, std::move(fd)};
     const int error = errno;
-    ::close(fd);
     return {error == EAGAIN || error == EINTR || error == EINPROGRESS ? Reach::busy : Reach::failed};
 }
 
@@ -171,15 +170,9 @@ BusAnswerWait::BusAnswerWait(std::string address)
 {
 }
 
-BusAnswerWait::~BusAnswerWait()
-{
-    if (cancelEvent_ >= 0)
-        ::close(cancelEvent_);
-}
-
 bool BusAnswerWait::run()
 {
-    if (cancelEvent_ < 0)
+    if (!cancelEvent_)
         return false;
     for (const auto& entry : busSockets(address_)) {
         if (!entry)
@@ -187,13 +180,11 @@ bool BusAnswerWait::run()
         for (;;) {
             const Attempt attempt = connectTo(*entry);
             if (attempt.reach == Reach::connected) {
-                const bool answered = answers(attempt.fd, cancelEvent_);
-                ::close(attempt.fd);
-                return answered;
+                return answers(attempt.fd.get(), cancelEvent_.get());
             }
             if (attempt.reach == Reach::failed)
                 break;
-            if (!pause(busyPauseMs, cancelEvent_))
+            if (!pause(busyPauseMs, cancelEvent_.get()))
                 return false;
         }
     }
@@ -203,7 +194,7 @@ bool BusAnswerWait::run()
 void BusAnswerWait::cancel()
 {
     const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(cancelEvent_, &one, sizeof one);
+    [[maybe_unused]] const auto written = ::write(cancelEvent_.get(), &one, sizeof one);
 }
 
 } // namespace orvane::sys

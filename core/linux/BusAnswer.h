@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +36,6 @@ std::vector<std::optional<BusSocket>> busSockets(std::string_view address);
 class BusAnswerWait {
 public:
     explicit BusAnswerWait(std::string address);
-    ~BusAnswerWait();
     BusAnswerWait(const BusAnswerWait&) = delete;
     BusAnswerWait& operator=(const BusAnswerWait&) = delete;
 
@@ -46,7 +47,7 @@ public:
 
 private:
     std::string address_;
-    int cancelEvent_;
+    FileDescriptor cancelEvent_;
 };
 
 } // namespace orvane::sys

@@ -1,6 +1,7 @@
 #include "core/linux/ChildStart.h"
 
 #include "core/linux/DescriptorLimit.h"
+#include "core/linux/FileDescriptor.h"
 
 #include <cerrno>
 #include <csignal>
@@ -112,7 +113,11 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::string& prog
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return std::nullopt;
-    const ChildPlan plan{.start = start, .path = program.c_str(), .argv = argv.data(), .report = report[1], .limit = startingDescriptorLimit()};
+    FileDescriptor reading(report[0]);
+    FileDescriptor writing(report[1]);
+    // The child takes the bare number: it never returns to run a destructor, so only the parent's
+    // handle closes it.
+    const ChildPlan plan{.start = start, .path = program.c_str(), .argv = argv.data(), .report = writing.get(), .limit = startingDescriptorLimit()};
     // Malloc'd memory is aligned for any type, and the size keeps the top end aligned too.
     std::vector<std::max_align_t> stack(childStackSize / sizeof(std::max_align_t));
 
@@ -126,17 +131,15 @@ std::optional<pid_t> startChild(const ChildStart& start, const std::string& prog
     // exec to throw them away, which costs more than the helpers it starts every two seconds.
     const pid_t pid = ::clone(runChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<ChildPlan*>(&plan));
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ::close(report[1]);
-    if (pid < 0) {
-        ::close(report[0]);
+    writing.reset();
+    if (pid < 0)
         return std::nullopt;
-    }
     int childError = 0;
     ssize_t got = 0;
     do
-        got = ::read(report[0], &childError, sizeof childError);
+        got = ::read(reading.get(), &childError, sizeof childError);
     while (got < 0 && errno == EINTR);
-    ::close(report[0]);
+    reading.reset();
     if (got == 0)
         return pid;
     reapChild(pid);

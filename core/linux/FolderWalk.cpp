@@ -1,5 +1,7 @@
 #include "core/linux/FolderWalk.h"
 
+#include "core/linux/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,33 +39,7 @@ struct DirectoryRecord {
 };
 
 // Owns one folder descriptor; a walk keeps a stack of them, released and taken again as it goes.
-class OpenFolder {
-public:
-    OpenFolder() = default;
-    explicit OpenFolder(int fd) : fd_(fd) {}
-    ~OpenFolder() { reset(); }
-    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFolder& operator=(OpenFolder&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-
-    int fd() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
+using OpenFolder = FileDescriptor;
 
 struct FileId {
     uint64_t device;
@@ -91,7 +67,7 @@ bool onAnotherMount(const struct statx& status, uint64_t device)
 std::optional<FileId> idOf(const OpenFolder& folder)
 {
     struct stat status;
-    if (::fstat(folder.fd(), &status) != 0)
+    if (::fstat(folder.get(), &status) != 0)
         return std::nullopt;
     return FileId{status.st_dev, status.st_ino};
 }
@@ -144,7 +120,7 @@ std::optional<MeasuredFolder> openFilesystemRoot()
 {
     OpenFolder top(::open("/", folderOpenFlags));
     struct statx status;
-    if (!top || ::statx(top.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &status) != 0)
+    if (!top || ::statx(top.get(), "", AT_EMPTY_PATH | statFlags, statFields, &status) != 0)
         return std::nullopt;
     return MeasuredFolder{.folder = std::move(top), .path = {}, .device = deviceOf(status)};
 }
@@ -170,13 +146,13 @@ std::optional<MeasuredFolder> openMeasured(std::filesystem::path folder, const s
 
     const OpenFolder parent(::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx parentStatus, status;
-    if (!parent || ::statx(parent.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &parentStatus) != 0
-        || ::statx(parent.fd(), name.c_str(), statFlags, statFields, &status) != 0 || !S_ISDIR(status.stx_mode)
+    if (!parent || ::statx(parent.get(), "", AT_EMPTY_PATH | statFlags, statFields, &parentStatus) != 0
+        || ::statx(parent.get(), name.c_str(), statFlags, statFields, &status) != 0 || !S_ISDIR(status.stx_mode)
         || onAnotherMount(status, deviceOf(parentStatus)))
         return std::nullopt;
-    OpenFolder top(::openat(parent.fd(), name.c_str(), folderOpenFlags));
+    OpenFolder top(::openat(parent.get(), name.c_str(), folderOpenFlags));
     struct statx opened;
-    if (!top || ::statx(top.fd(), "", AT_EMPTY_PATH | statFlags, statFields, &opened) != 0
+    if (!top || ::statx(top.get(), "", AT_EMPTY_PATH | statFlags, statFields, &opened) != 0
         || opened.stx_ino != status.stx_ino || deviceOf(opened) != deviceOf(status))
         return std::nullopt; // replaced since it was looked at
     return MeasuredFolder{.folder = std::move(top), .path = std::move(path), .device = deviceOf(opened)};
@@ -233,11 +209,11 @@ struct FolderWalk::Walk {
     // theirs back and the folder is opened again, rather than leaving it out of the total.
     OpenFolder openBelow(const OpenFolder& folder, const std::string& name)
     {
-        OpenFolder child(::openat(folder.fd(), name.c_str(), folderOpenFlags));
+        OpenFolder child(::openat(folder.get(), name.c_str(), folderOpenFlags));
         if (!child && (errno == EMFILE || errno == ENFILE) && firstHeld < levels.size() - 1) {
             while (firstHeld < levels.size() - 1)
                 release(levels[firstHeld++]);
-            child = OpenFolder(::openat(folder.fd(), name.c_str(), folderOpenFlags));
+            child = OpenFolder(::openat(folder.get(), name.c_str(), folderOpenFlags));
         }
         return child;
     }
@@ -255,7 +231,7 @@ struct FolderWalk::Walk {
     {
         const size_t above = levels.size() - 2;
         if (above > 0 && above < firstHeld) {
-            OpenFolder parent(::openat(levels.back().folder.fd(), "..", folderOpenFlags));
+            OpenFolder parent(::openat(levels.back().folder.get(), "..", folderOpenFlags));
             if (!parent || !levels[above].id || idOf(parent) != levels[above].id) {
                 findWayDown(above);
                 return;
@@ -273,7 +249,7 @@ struct FolderWalk::Walk {
         OpenFolder at;
         size_t reached = 0;
         for (size_t index = 1; index <= above; ++index) {
-            const int from = index == 1 ? levels[0].folder.fd() : at.fd();
+            const int from = index == 1 ? levels[0].folder.get() : at.get();
             OpenFolder next(::openat(from, levels[index].name.c_str(), folderOpenFlags));
             if (!next || !levels[index].id || idOf(next) != levels[index].id)
                 break;
@@ -300,14 +276,14 @@ struct FolderWalk::Walk {
         for (;;) {
             if (stopped())
                 return;
-            const long length = ::syscall(SYS_getdents64, level.folder.fd(), buffer.data(), buffer.size());
+            const long length = ::syscall(SYS_getdents64, level.folder.get(), buffer.data(), buffer.size());
             if (length <= 0)
                 break;
             for (long at = 0; at < length;) {
                 const auto* record = reinterpret_cast<const DirectoryRecord*>(buffer.data() + at);
                 at += record->length;
                 if (!isDotOrDotDot(record->name))
-                    item(level.folder.fd(), record->name, mountsHere, level.subfolders);
+                    item(level.folder.get(), record->name, mountsHere, level.subfolders);
             }
         }
     }

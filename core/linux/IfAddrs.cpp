@@ -99,12 +99,6 @@ std::vector<IfAddr> ipv4EntriesOf(std::span<const ifreq> requests)
     return entries;
 }
 
-LiveIfAddrs::~LiveIfAddrs()
-{
-    if (socket_ >= 0)
-        ::close(socket_);
-}
-
 std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 {
     const auto netDev = netDev_.read();
@@ -120,9 +114,9 @@ std::optional<std::vector<IfAddr>> LiveIfAddrs::list() const
 
 std::optional<std::vector<IfAddr>> LiveIfAddrs::ipv4Addresses() const
 {
-    if (socket_ < 0)
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0)
+    if (!socket_)
+        socket_.reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!socket_)
         return std::nullopt;
     if (requests_.empty())
         requests_.resize(firstRequestCount);
@@ -130,9 +124,8 @@ std::optional<std::vector<IfAddr>> LiveIfAddrs::ipv4Addresses() const
         ifconf answer{};
         answer.ifc_len = static_cast<int>(requests_.size() * sizeof(ifreq));
         answer.ifc_req = requests_.data();
-        if (::ioctl(socket_, SIOCGIFCONF, &answer) != 0) {
-            ::close(socket_);
-            socket_ = -1;
+        if (::ioctl(socket_.get(), SIOCGIFCONF, &answer) != 0) {
+            socket_.reset();
             return std::nullopt;
         }
         const size_t count = static_cast<size_t>(answer.ifc_len) / sizeof(ifreq);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
@@ -49,7 +50,6 @@ public:
 class LiveIfAddrs final : public IfAddrs {
 public:
     LiveIfAddrs() : netDev_("/proc/net/dev") {}
-    ~LiveIfAddrs() override;
     LiveIfAddrs(const LiveIfAddrs&) = delete;
     LiveIfAddrs& operator=(const LiveIfAddrs&) = delete;
 
@@ -59,7 +59,7 @@ private:
     std::optional<std::vector<IfAddr>> ipv4Addresses() const;
 
     KeptFile netDev_;
-    mutable int socket_ = -1;
+    mutable FileDescriptor socket_;
     mutable std::vector<ifreq> requests_;
 };
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
 
 namespace orvane::sys {
 
@@ -20,32 +19,14 @@ constexpr size_t endingReadBelow = 2048;
 
 } // namespace
 
-KeptFile::~KeptFile() { close(); }
-
-KeptFile::KeptFile(KeptFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_))
-{
-}
-
-KeptFile& KeptFile::operator=(KeptFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-        buffer_ = std::move(other.buffer_);
-    }
-    return *this;
-}
-
 std::optional<std::string_view> KeptFile::read() const
 {
-    const bool wasOpen = fd_ >= 0;
+    const bool wasOpen = static_cast<bool>(fd_);
     if (!wasOpen && !open())
         return std::nullopt;
     if (auto text = readOpen())
         return text;
-    close();
+    fd_.reset();
     if (!wasOpen || !open())
         return std::nullopt;
     return readOpen();
@@ -53,15 +34,8 @@ std::optional<std::string_view> KeptFile::read() const
 
 bool KeptFile::open() const
 {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    return fd_ >= 0;
-}
-
-void KeptFile::close() const
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    fd_.reset(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    return static_cast<bool>(fd_);
 }
 
 // procfs lists longer than a page come in several reads, so the file is read to its end; the
@@ -75,7 +49,7 @@ std::optional<std::string_view> KeptFile::readOpen() const
         if (total == buffer_.size())
             buffer_.resize(buffer_.size() * 2);
         const size_t asked = buffer_.size() - total;
-        const ssize_t got = ::pread(fd_, buffer_.data() + total, asked, static_cast<off_t>(total));
+        const ssize_t got = ::pread(fd_.get(), buffer_.data() + total, asked, static_cast<off_t>(total));
         if (got > 0) {
             total += static_cast<size_t>(got);
             if (static_cast<size_t>(got) < std::min(asked, endingReadBelow))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,9 +17,8 @@ namespace orvane::sys {
 class KeptFile {
 public:
     explicit KeptFile(std::filesystem::path path) : path_(std::move(path)) {}
-    ~KeptFile();
-    KeptFile(KeptFile&& other) noexcept;
-    KeptFile& operator=(KeptFile&& other) noexcept;
+    KeptFile(KeptFile&& other) noexcept = default;
+    KeptFile& operator=(KeptFile&& other) noexcept = default;
     KeptFile(const KeptFile&) = delete;
     KeptFile& operator=(const KeptFile&) = delete;
 
@@ -27,11 +28,10 @@ public:
 
 private:
     bool open() const;
-    void close() const;
     std::optional<std::string_view> readOpen() const;
 
     std::filesystem::path path_;
-    mutable int fd_ = -1;
+    mutable FileDescriptor fd_;
     mutable std::vector<char> buffer_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,6 @@ class NetlinkSocket {
 public:
     // Each receive waits at most `receiveTimeout`; one datagram holds at most `bufferSize` bytes.
     NetlinkSocket(int protocol, std::chrono::microseconds receiveTimeout, size_t bufferSize);
-    ~NetlinkSocket();
     NetlinkSocket(const NetlinkSocket&) = delete;
     NetlinkSocket& operator=(const NetlinkSocket&) = delete;
 
@@ -26,7 +27,7 @@ public:
     std::optional<std::span<const uint8_t>> receive();
 
 private:
-    int fd_;
+    FileDescriptor fd_;
     std::vector<uint8_t> buffer_;
 };
 

@@ -69,12 +69,6 @@ std::string_view baseName(std::string_view path)
 
 int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
-void closeIfOpen(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
 // The whole of a small procfs file in one pread; nothing on an error such as ESRCH.
 std::optional<std::string_view> readAt(int fd, std::span<char> buffer)
 {
@@ -238,7 +232,7 @@ std::optional<int64_t> ProcFs::lastPid() const
 std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
 {
     KeptFiles& files = kept_[pid];
-    if (files.schedstat >= 0)
+    if (files.schedstat)
         return kernelThreadUsage(pid, files);
     char statBuffer[2048];
     const auto statText = readKept(pid, "stat", files.stat, statBuffer);
@@ -246,11 +240,11 @@ std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
     if (stat && isKernelThread(*stat) && keptDescriptors_ < descriptorBudget_) {
         // Its time comes from schedstat from the first read on, so that no interval mixes the
         // two counters; without schedstat in this kernel it stays with stat.
-        files.schedstat = openForReading(pidFile(pid, "schedstat"));
-        if (files.schedstat >= 0) {
+        files.schedstat.reset(openForReading(pidFile(pid, "schedstat")));
+        if (files.schedstat) {
             ++keptDescriptors_;
-            if (files.stat >= 0) {
-                closeIfOpen(std::exchange(files.stat, -1));
+            if (files.stat) {
+                files.stat.reset();
                 --keptDescriptors_;
             }
             return kernelThreadUsage(pid, files);
@@ -269,7 +263,7 @@ std::optional<ResourceUsage> ProcFs::pidRusage(int32_t pid) const
 std::optional<ResourceUsage> ProcFs::kernelThreadUsage(int32_t pid, KeptFiles& files) const
 {
     char buffer[128];
-    const auto text = readAt(files.schedstat, buffer);
+    const auto text = readAt(files.schedstat.get(), buffer);
     const auto runtime = text ? parseUnsigned(splitFirstWord(*text).first) : std::nullopt;
     if (!runtime) {
         forget(files);
@@ -329,30 +323,28 @@ std::string ProcFs::pidFile(int32_t pid, std::string_view file) const
     return path;
 }
 
-std::optional<std::string_view> ProcFs::readKept(int32_t pid, std::string_view file, int& fd,
+std::optional<std::string_view> ProcFs::readKept(int32_t pid, std::string_view file, FileDescriptor& fd,
                                                  std::span<char> buffer) const
 {
-    if (fd < 0 && keptDescriptors_ < descriptorBudget_) {
-        fd = openForReading(pidFile(pid, file));
-        if (fd >= 0)
+    if (!fd && keptDescriptors_ < descriptorBudget_) {
+        fd.reset(openForReading(pidFile(pid, file)));
+        if (fd)
             ++keptDescriptors_;
     }
-    if (fd < 0) {
-        const int once = openForReading(pidFile(pid, file));
-        const auto text = readAt(once, buffer);
-        closeIfOpen(once);
-        return text;
+    if (!fd) {
+        const FileDescriptor once(openForReading(pidFile(pid, file)));
+        return readAt(once.get(), buffer);
     }
-    if (auto text = readAt(fd, buffer))
+    if (auto text = readAt(fd.get(), buffer))
         return text;
     // The process the descriptor was opened for is gone; the pid may belong to a new one.
-    closeIfOpen(fd);
-    fd = openForReading(pidFile(pid, file));
-    if (fd < 0) {
+    fd.reset();
+    fd.reset(openForReading(pidFile(pid, file)));
+    if (!fd) {
         --keptDescriptors_;
         return std::nullopt;
     }
-    return readAt(fd, buffer);
+    return readAt(fd.get(), buffer);
 }
 
 void ProcFs::forgetAllBut(const std::vector<int32_t>& sortedPids) const
@@ -369,11 +361,10 @@ void ProcFs::forgetAllBut(const std::vector<int32_t>& sortedPids) const
 
 void ProcFs::forget(KeptFiles& files) const
 {
-    for (int* fd : {&files.stat, &files.statm, &files.schedstat}) {
-        if (*fd >= 0) {
-            closeIfOpen(*fd);
+    for (FileDescriptor* fd : {&files.stat, &files.statm, &files.schedstat}) {
+        if (*fd) {
+            fd->reset();
             --keptDescriptors_;
-            *fd = -1;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/KeptFile.h"
 #include "core/linux/SysRoot.h"
 
@@ -105,15 +106,15 @@ private:
         int reused = 0;
     };
     struct KeptFiles {
-        int stat = -1;
-        int statm = -1;
-        int schedstat = -1; // a kernel thread's, read in place of stat once it is known as one
+        FileDescriptor stat;
+        FileDescriptor statm;
+        FileDescriptor schedstat; // a kernel thread's, read in place of stat once it is known as one
         std::optional<Footprint> footprint;
     };
 
     std::string pidFile(int32_t pid, std::string_view file) const;
     // The file's text into `buffer`; through a kept descriptor when there is one or one may be opened.
-    std::optional<std::string_view> readKept(int32_t pid, std::string_view file, int& fd, std::span<char> buffer) const;
+    std::optional<std::string_view> readKept(int32_t pid, std::string_view file, FileDescriptor& fd, std::span<char> buffer) const;
     std::vector<int32_t> currentPids() const;
     std::optional<int64_t> lastPid() const;
     void forgetAllBut(const std::vector<int32_t>& sortedPids) const;

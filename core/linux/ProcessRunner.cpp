@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Diagnostics.h"
 #include "core/linux/ChildStart.h"
+#include "core/linux/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,20 +84,21 @@ std::optional<std::string> SpawnProcessRunner::launch(const std::string& program
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
+    FileDescriptor reading(pipeFds[0]);
+    FileDescriptor writing(pipeFds[1]);
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto started = startChild({.output = pipeFds[1], .errorsToNull = true}, program, argv);
-    ::close(pipeFds[1]);
+    const auto started = startChild({.output = writing.get(), .errorsToNull = true}, program, argv);
+    writing.reset();
     if (!started) {
-        ::close(pipeFds[0]);
         diag::warnOnce(diag::Area::sampling, "start " + program, program + " cannot be started");
         return std::nullopt;
     }
     const pid_t pid = *started;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
     std::string output;
-    const bool complete = readToEnd(pipeFds[0], deadline, outputLimit_, output);
-    ::close(pipeFds[0]);
+    const bool complete = readToEnd(reading.get(), deadline, outputLimit_, output);
+    reading.reset();
     const auto status = complete ? exitStatus(pid, deadline) : std::nullopt;
     if (!status) {
         ::kill(pid, SIGKILL);

@@ -1,34 +1,23 @@
 #include "core/linux/ReadFile.h"
 
+#include "core/linux/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace orvane::sys {
 
-namespace {
-
-struct Fd {
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-} // namespace
-
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
         return std::nullopt;
 
     std::string text;
     char chunk[4096];
     for (;;) {
-        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
         if (got > 0) {
             text.append(chunk, static_cast<size_t>(got));
             continue;

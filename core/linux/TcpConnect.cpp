@@ -1,5 +1,7 @@
 #include "core/linux/TcpConnect.h"
 
+#include "core/linux/FileDescriptor.h"
+
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -45,15 +47,10 @@ public:
         : host_(std::move(host)), port_(port), cancelEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
     }
-    ~SocketConnection() override
-    {
-        if (cancelEvent_ >= 0)
-            ::close(cancelEvent_);
-    }
 
     void run(const std::function<void(ConnectionState)>& onState) override
     {
-        if (cancelEvent_ < 0) {
+        if (!cancelEvent_) {
             onState(ConnectionState::failed);
             return;
         }
@@ -64,13 +61,13 @@ public:
             onState(ConnectionState::failed);
             return;
         }
-        const int fd = ::socket(address.first()->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
+        FileDescriptor fd(::socket(address.first()->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (!fd) {
             onState(ConnectionState::failed);
             return;
         }
-        const auto state = connect(fd, *address.first());
-        ::close(fd);
+        const auto state = connect(fd.get(), *address.first());
+        fd.reset();
         if (state)
             onState(*state);
     }
@@ -78,7 +75,7 @@ public:
     void cancel() override
     {
         const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(cancelEvent_, &one, sizeof one);
+        [[maybe_unused]] const auto written = ::write(cancelEvent_.get(), &one, sizeof one);
     }
 
 private:
@@ -89,7 +86,7 @@ private:
             return ConnectionState::ready;
         if (errno != EINPROGRESS && errno != EINTR)
             return ConnectionState::failed;
-        pollfd watched[2] = {{fd, POLLOUT, 0}, {cancelEvent_, POLLIN, 0}};
+        pollfd watched[2] = {{fd, POLLOUT, 0}, {cancelEvent_.get(), POLLIN, 0}};
         for (;;) {
             if (::poll(watched, 2, -1) < 0) {
                 if (errno == EINTR)
@@ -110,13 +107,13 @@ private:
 
     bool cancelled() const
     {
-        pollfd watched{cancelEvent_, POLLIN, 0};
+        pollfd watched{cancelEvent_.get(), POLLIN, 0};
         return ::poll(&watched, 1, 0) > 0;
     }
 
     std::string host_;
     uint16_t port_;
-    int cancelEvent_;
+    FileDescriptor cancelEvent_;
 };
 
 } // namespace

@@ -27,38 +27,28 @@ std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir)
 std::optional<CacheFolder> CacheFolder::open(const std::filesystem::path& path)
 {
     ::mkdir(path.c_str(), 0700); // an existing folder is checked below like a new one
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    sys::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || !isPrivate(info)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode) || !isPrivate(info))
         return std::nullopt;
-    }
-    return CacheFolder(fd);
-}
-
-CacheFolder::CacheFolder(CacheFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-CacheFolder::~CacheFolder()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+    return CacheFolder(std::move(fd));
 }
 
 std::optional<std::string> CacheFolder::read(std::string_view name) const
 {
     // Non-blocking, so that a pipe put in the file's place cannot hold the helper.
-    const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const sys::FileDescriptor fd(::openat(fd_.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return std::nullopt;
     std::optional<std::string> text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isPrivate(info) && static_cast<size_t>(info.st_size) <= largestFile) {
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && isPrivate(info) && static_cast<size_t>(info.st_size) <= largestFile) {
         text.emplace(static_cast<size_t>(info.st_size), '\0');
         size_t done = 0;
         while (done < text->size()) {
-            const ssize_t n = ::read(fd, text->data() + done, text->size() - done);
+            const ssize_t n = ::read(fd.get(), text->data() + done, text->size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -67,16 +57,15 @@ std::optional<std::string> CacheFolder::read(std::string_view name) const
         }
         text->resize(done); // a file cut short by a writer fails the format check instead
     }
-    ::close(fd);
     return text;
 }
 
 bool CacheFolder::write(std::string_view name, std::string_view text) const
 {
-    return replaceFileIn(fd_, name, std::span(&text, 1), Durability::cache);
+    return replaceFileIn(fd_.get(), name, std::span(&text, 1), Durability::cache);
 }
 
-void CacheFolder::removeLeftovers(std::string_view name) const { removeLeftoverTemporaries(fd_, name); }
+void CacheFolder::removeLeftovers(std::string_view name) const { removeLeftoverTemporaries(fd_.get(), name); }
 
 std::optional<std::string> openCacheFile(const CacheFolder* folder, std::string_view name)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/linux/FileDescriptor.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvane::nettop {
 
@@ -21,10 +24,9 @@ public:
     // folder, not owned by this user or open to others.
     static std::optional<CacheFolder> open(const std::filesystem::path& path);
 
-    CacheFolder(CacheFolder&& other) noexcept;
+    CacheFolder(CacheFolder&& other) noexcept = default;
     CacheFolder& operator=(CacheFolder&&) = delete;
     CacheFolder(const CacheFolder&) = delete;
-    ~CacheFolder();
 
     // The text of a file of ours in the folder; none when it is missing, a link, not a plain
     // file, not ours, open to others or larger than a cache should ever be.
@@ -39,8 +41,8 @@ public:
     static constexpr size_t largestFile = 4 << 20;
 
 private:
-    explicit CacheFolder(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit CacheFolder(sys::FileDescriptor fd) : fd_(std::move(fd)) {}
+    sys::FileDescriptor fd_;
 };
 
 // A cache file as a run starts with it: its text, once the leftovers of cut-short writes of it

@@ -1,5 +1,6 @@
 #include "tools/nettop/SocketOwners.h"
 
+#include "core/linux/FileDescriptor.h"
 #include "core/linux/ProcFs.h"
 #include "core/linux/TextFields.h"
 
@@ -64,15 +65,14 @@ size_t scanProcesses(const sys::SysRoot& root, uid_t viewer, Seen&& seen)
         const std::string processDir = processPath(root, pid);
         if (!isOwnedBy(processDir, viewer))
             continue;
-        const int fdDir = ::open((processDir + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdDir < 0)
+        sys::FileDescriptor opened(::open((processDir + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!opened)
             continue; // gone, or not ours to read
         ++scanned;
-        DIR* dir = ::fdopendir(fdDir);
-        if (dir == nullptr) {
-            ::close(fdDir);
+        DIR* dir = ::fdopendir(opened.get());
+        if (dir == nullptr)
             continue;
-        }
+        const int fdDir = opened.release(); // closedir closes it
         bool more = true;
         while (const dirent* entry = ::readdir(dir)) {
             const auto fd = parseId(entry->d_name);
