@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace orvane {
@@ -43,11 +44,34 @@ bool allHave(const Batteries& batteries, Attribute first, Attribute second)
                        [&](const PowerSupplyInfo* b) { return (b->*first).has_value() && (b->*second).has_value(); });
 }
 
+// The attributes are whatever a driver wrote: sums and differences of absurd ones stop at the
+// ends of the range rather than wrap, so the pack's figures stay ordered.
+int64_t saturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+int64_t saturatingSubtract(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return difference;
+}
+
+int64_t magnitude(int64_t value)
+{
+    return value == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : std::llabs(value);
+}
+
 int64_t sumOf(const Batteries& batteries, Attribute attribute)
 {
     int64_t sum = 0;
     for (const auto* battery : batteries)
-        sum += (battery->*attribute).value_or(0);
+        sum = saturatingAdd(sum, (battery->*attribute).value_or(0));
     return sum;
 }
 
@@ -83,7 +107,7 @@ std::optional<PackLevel> packLevel(const Batteries& batteries)
     PackLevel level{sumOf(batteries, now), sumOf(batteries, full), std::nullopt};
     for (const auto* battery : batteries)
         if (const auto value = battery->*rate)
-            level.rate = level.rate.value_or(0) + std::llabs(*value);
+            level.rate = saturatingAdd(level.rate.value_or(0), magnitude(*value));
     return level;
 }
 
@@ -97,7 +121,7 @@ std::optional<int64_t> currentCapacity(const Batteries& batteries, const std::op
     int64_t count = 0;
     for (const auto* battery : batteries)
         if (battery->capacity) {
-            sum += *battery->capacity;
+            sum += std::clamp<int64_t>(*battery->capacity, 0, 100);
             ++count;
         }
     if (count == 0)
@@ -140,8 +164,13 @@ int64_t estimatedMinutes(const std::optional<PackLevel>& level, bool toFull)
 {
     if (!level || !level->rate || *level->rate == 0)
         return -1;
-    const int64_t remaining = toFull ? std::max<int64_t>(level->full - level->now, 0) : level->now;
-    return std::llround(double(remaining) / double(*level->rate) * 60.0);
+    const int64_t remaining = toFull ? std::max<int64_t>(saturatingSubtract(level->full, level->now), 0) : level->now;
+    const double minutes = double(remaining) / double(*level->rate) * 60.0;
+    // 2^63 itself is past the range; anything that long is no estimate a user reads anyway.
+    constexpr double beyond = 9223372036854775808.0;
+    if (minutes >= beyond)
+        return std::numeric_limits<int64_t>::max();
+    return minutes > -beyond ? std::llround(minutes) : -1;
 }
 
 PowerSourceDescription internalBattery(const std::vector<PowerSupplyInfo>& supplies, const Batteries& batteries)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvane {
 namespace {
 
@@ -138,6 +140,36 @@ TEST(LinuxBatteryMapping, SeveralSystemBatteriesFoldIntoOne)
     EXPECT_FALSE(entry->maxCapacity);
     EXPECT_EQ(entry->cycleCount, 300);
     EXPECT_EQ(entry->temperature, 3350);
+}
+
+// A driver's word is taken as it stands, but figures at the ends of the range must neither
+// wrap into nonsense nor stop the sampler.
+TEST(LinuxBatteryMapping, FiguresAtTheEndsOfTheRangeFoldWithoutWrapping)
+{
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    constexpr int64_t least = std::numeric_limits<int64_t>::min();
+
+    auto first = energyBattery("BAT0", "Charging", most, most);
+    auto second = energyBattery("BAT1", "Charging", most, most);
+    first.powerNow = least;
+    second.powerNow = most;
+    const auto pack = onlyDescription({first, second});
+    EXPECT_EQ(pack.currentCapacity, 100);
+    EXPECT_EQ(pack.timeToFullCharge, 0);
+
+    auto drained = energyBattery("BAT0", "Charging", least, most);
+    drained.powerNow = 1;
+    EXPECT_GT(onlyDescription({drained, energyBattery("BAT1", "Charging", 0, 1)}).timeToFullCharge, 0);
+
+    PowerSupplyInfo percentOnly;
+    percentOnly.name = "BAT0";
+    percentOnly.type = "Battery";
+    percentOnly.capacity = 7276269154191992767;
+    auto other = percentOnly;
+    other.name = "BAT1";
+    EXPECT_EQ(onlyDescription({percentOnly, other}).currentCapacity, 100);
+    other.capacity = -5;
+    EXPECT_EQ(onlyDescription({percentOnly, other}).currentCapacity, 50);
 }
 
 TEST(LinuxBatteryMapping, FamiliesAreNeverMixed)
