@@ -15,11 +15,7 @@ MonitorPage::MonitorPage(const PageContext& context, QWidget* parent) : QWidget(
 
 std::unique_ptr<MonitorPage> makePage(std::optional<MonSection> section, const PageContext& context, QWidget* parent)
 {
-    const MonSection shown = section.value_or(MonSection::of(Module::cpu));
-    for (const PageRow& row : pageTable())
-        if (row.section == shown)
-            return row.make(context, parent);
-    return pageTable().front().make(context, parent);
+    return pageRow(section.value_or(MonSection::of(Module::cpu))).make(context, parent);
 }
 
 } // namespace orvane

@@ -42,4 +42,12 @@ std::span<const PageRow> pageTable()
     return rows;
 }
 
+const PageRow& pageRow(MonSection section)
+{
+    for (const PageRow& row : pageTable())
+        if (row.section == section)
+            return row;
+    return pageTable().front();
+}
+
 } // namespace orvane

@@ -26,4 +26,7 @@ struct PageRow {
 // a new page is one row here beside its own files.
 std::span<const PageRow> pageTable();
 
+// The row of a section; the processor's for a section the table does not hold.
+const PageRow& pageRow(MonSection section);
+
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorTexts.h"
+#include "app/monitor/PageTable.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/TitleRow.h"
 #include "app/text/Formatters.h"
@@ -60,7 +61,7 @@ HistorySeries historySeries(const std::vector<HistoryPoint>& points)
 
 HistoryDetail::HistoryDetail(const PageContext& context, QWidget* parent) : MonitorPage(context, parent)
 {
-    title_ = new TitleRow("clock.arrow.circlepath", context.settings, this);
+    title_ = new TitleRow(pageRow(MonSection::history()).symbol, context.settings, this);
     range_ = new SegmentedControl(2, title_);
     range_->setObjectName(QStringLiteral("range"));
     range_->setFixedWidth(rangeWidth);
@@ -130,7 +131,7 @@ void HistoryDetail::refresh()
 
 void HistoryDetail::showTexts()
 {
-    title_->setTitle(loc(QStringLiteral("m.history")));
+    title_->setTitle(loc(QString::fromUtf8(pageRow(MonSection::history()).titleKey)));
     range_->setTexts({loc(QStringLiteral("h24")), loc(QStringLiteral("d7"))});
     noHistory_->setText(loc(QStringLiteral("noHistory")));
     cpu_.card->setTitle(loc(QStringLiteral("m.cpu")));
