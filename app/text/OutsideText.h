@@ -11,7 +11,8 @@ namespace orvane {
 // reply, a helper's output) made fit for one line of plain text: each character that
 // shiftsOrBreaksText names (line breaks, tabs, other controls, bidirectional overrides) becomes
 // U+FFFD, so nothing such a text holds can split a row or move what follows it. Unlike
-// sanitizedName it keeps a mark of what was there, for a path must still read as the path.
+// sanitizedName it marks where such a character was, so that a path shown never reads as
+// another path that exists.
 QString oneLine(const QString& text);
 // The same for bytes, decoded as UTF-8 with U+FFFD for every byte that is not.
 QString oneLine(std::string_view bytes);
