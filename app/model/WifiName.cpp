@@ -1,5 +1,7 @@
 #include "app/model/WifiName.h"
 
+#include "core/format/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -71,7 +73,7 @@ std::optional<QString> WifiName::read(const std::string& primaryInterface) const
     const auto ssid = nl80211_.ssid(*interface);
     if (!ssid)
         return std::nullopt;
-    return QString::fromUtf8(ssid->data(), static_cast<qsizetype>(ssid->size()));
+    return QString::fromStdString(sanitizedName(*ssid));
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
 #include "core/linux/FileOwner.h"
+#include "core/linux/RuntimeFolder.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -27,10 +28,17 @@ bool ensurePrivateFolder(const QString& path)
     return ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && sys::privateTo(info, ::geteuid());
 }
 
+QString usableRuntimeFolder(const QString& variable, const StoreWriter& writingAs)
+{
+    const QByteArray native = variable.toLocal8Bit();
+    const auto folder = runtimeFolderFor(native.constData(), writingAs);
+    return folder ? QString::fromLocal8Bit(folder->c_str()) : QString();
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(QDBusConnection bus, QString runtimeFolder, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), runtimeFolder_(std::move(runtimeFolder))
+SingleInstance::SingleInstance(QDBusConnection bus, const QString& runtimeFolder, const StoreWriter& writingAs, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), runtimeFolder_(usableRuntimeFolder(runtimeFolder, writingAs))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/history/StoreFile.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -21,8 +23,10 @@ public:
 
     enum class Role { first, second };
 
-    // `runtimeFolder` is $XDG_RUNTIME_DIR; without it and without a bus every launch is first.
-    SingleInstance(QDBusConnection bus, QString runtimeFolder, QObject* parent = nullptr);
+    // `runtimeFolder` is $XDG_RUNTIME_DIR, taken as runtimeFolderFor takes it for `writingAs`
+    // (root keeps out of another user's); without one and without a bus every launch is first.
+    SingleInstance(QDBusConnection bus, const QString& runtimeFolder, const StoreWriter& writingAs = StoreWriter::running(),
+                   QObject* parent = nullptr);
 
     // Claims the session; as second, the first has already been asked to reopen.
     Role claim();

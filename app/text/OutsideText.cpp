@@ -1,5 +1,7 @@
 #include "app/text/OutsideText.h"
 
+#include "core/format/Utf8.h"
+
 #include <QTextDocument>
 
 namespace orvane {
@@ -8,23 +10,13 @@ namespace {
 
 constexpr QChar replacement(0xFFFD);
 
-bool breaksLine(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 QString oneLine(const QString& text)
 {
     QString line = text;
     for (QChar& c : line)
-        if (breaksLine(c))
+        if (shiftsOrBreaksText(c.unicode()))
             c = replacement;
     return line;
 }

@@ -8,9 +8,11 @@
 namespace orvane {
 
 // Text that comes from outside the program (paths, application and network names, a server's
-// reply, a helper's output) made fit for one line of plain text: line breaks, tabs and other
-// control characters each become U+FFFD, so nothing such a text holds can split a row or move
-// what follows it.
+// reply, a helper's output) made fit for one line of plain text: each character that
+// shiftsOrBreaksText names (line breaks, tabs, other controls, bidirectional overrides) becomes
+// U+FFFD, so nothing such a text holds can split a row or move what follows it. Unlike
+// sanitizedName it marks where such a character was, so that a path shown never reads as
+// another path that exists.
 QString oneLine(const QString& text);
 // The same for bytes, decoded as UTF-8 with U+FFFD for every byte that is not.
 QString oneLine(std::string_view bytes);

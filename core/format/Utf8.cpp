@@ -23,20 +23,28 @@ size_t firstInvalid(std::string_view bytes)
     return at;
 }
 
-// Control characters in a name would move the cursor or break the line wherever it is shown,
-// so they are dropped: C0, DEL, and C1 (U+0080 to U+009F, encoded as C2 80 to C2 9F).
-void dropControlCharacters(std::string& text)
+// Decodes the well-formed sequence of `length` bytes at the start of `bytes`.
+char32_t codePointOf(std::string_view bytes, size_t length)
+{
+    const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+    if (length == 1)
+        return byte(0);
+    char32_t point = byte(0) & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        point = (point << 6) | (byte(i) & 0x3F);
+    return point;
+}
+
+// Drops every character that shiftsOrBreaksText names, from well-formed text.
+void dropShiftingCharacters(std::string& text)
 {
     size_t kept = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            continue;
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        text[kept++] = text[i];
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8SequenceLength(std::string_view(text).substr(at));
+        if (!shiftsOrBreaksText(codePointOf(std::string_view(text).substr(at), length)))
+            for (size_t i = 0; i < length; ++i)
+                text[kept++] = text[at + i];
+        at += length;
     }
     text.resize(kept);
 }
@@ -94,10 +102,20 @@ std::string repairUtf8(std::string_view bytes)
     }
 }
 
+bool shiftsOrBreaksText(char32_t c)
+{
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const bool separator = c == 0x2028 || c == 0x2029;
+    const bool directionMark = c == 0x200E || c == 0x200F;
+    const bool embeddingOrOverride = c >= 0x202A && c <= 0x202E;
+    const bool isolate = c >= 0x2066 && c <= 0x2069;
+    return control || separator || directionMark || embeddingOrOverride || isolate;
+}
+
 std::string sanitizedName(std::string_view bytes)
 {
     std::string name = repairUtf8(bytes);
-    dropControlCharacters(name);
+    dropShiftingCharacters(name);
     return name;
 }
 

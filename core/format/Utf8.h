@@ -12,8 +12,14 @@ namespace orvane {
 // alone; what to do with them is the caller's concern.
 std::string repairUtf8(std::string_view bytes);
 
-// A name read from the system (a process, a sensor) as it is shown: `bytes` repaired as above,
-// with control characters dropped.
+// Whether a character, shown inside a row, would break the row or move the text around it:
+// control characters (C0, DEL, C1), the line and paragraph separators, and the marks,
+// embeddings, overrides and isolates of bidirectional text, with which a name could show its
+// own letters, or what follows it, in another order ("abc" U+202E "xyz" reads "abczyx").
+bool shiftsOrBreaksText(char32_t c);
+
+// Text from outside the program (a process, a sensor, a network, a volume) as it is shown:
+// `bytes` repaired as above, with every character that shiftsOrBreaksText names dropped.
 std::string sanitizedName(std::string_view bytes);
 
 // The length of the well-formed UTF-8 sequence at the start of `bytes` (1 for an ASCII byte);

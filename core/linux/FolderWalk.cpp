@@ -162,6 +162,7 @@ std::optional<MeasuredFolder> openMeasured(std::filesystem::path folder, const s
 
 struct FolderWalk::Walk {
     const std::atomic<bool>& stop;
+    const OpenAt& open;
     std::vector<char>& buffer;
     const MountsBelow& mounts;
     uint64_t topDevice;
@@ -209,13 +210,24 @@ struct FolderWalk::Walk {
     // theirs back and the folder is opened again, rather than leaving it out of the total.
     OpenFolder openBelow(const OpenFolder& folder, const std::string& name)
     {
-        OpenFolder child(::openat(folder.get(), name.c_str(), folderOpenFlags));
+        OpenFolder child(open(folder.get(), name.c_str(), folderOpenFlags));
         if (!child && (errno == EMFILE || errno == ENFILE) && firstHeld < levels.size() - 1) {
             while (firstHeld < levels.size() - 1)
                 release(levels[firstHeld++]);
-            child = OpenFolder(::openat(folder.get(), name.c_str(), folderOpenFlags));
+            child = OpenFolder(open(folder.get(), name.c_str(), folderOpenFlags));
         }
+        if (child && !onMeasuredFilesystem(child))
+            child.reset();
         return child;
+    }
+
+    // The folder was listed as one of the measured filesystem's, but a mount may have been put
+    // on it since, and opening it then leads into the mounted filesystem.
+    bool onMeasuredFilesystem(const OpenFolder& folder) const
+    {
+        struct statx status;
+        return ::statx(folder.get(), "", AT_EMPTY_PATH | statFlags, statFields, &status) == 0
+            && !onAnotherMount(status, topDevice);
     }
 
     static void release(Level& level)
@@ -307,8 +319,10 @@ struct FolderWalk::Walk {
     }
 };
 
-FolderWalk::FolderWalk(const std::atomic<bool>& stop, std::vector<std::string> mountPoints)
-    : stop_(stop), mountPoints_(std::move(mountPoints))
+int FolderWalk::openAt(int folder, const char* name, int flags) { return ::openat(folder, name, flags); }
+
+FolderWalk::FolderWalk(const std::atomic<bool>& stop, std::vector<std::string> mountPoints, OpenAt open)
+    : stop_(stop), mountPoints_(std::move(mountPoints)), open_(std::move(open))
 {
 }
 
@@ -320,7 +334,7 @@ std::optional<int64_t> FolderWalk::bytesBelow(const std::filesystem::path& folde
     if (!top)
         return stop_.load() ? std::nullopt : std::optional<int64_t>(0);
     const MountsBelow mounts(top->path, mountPoints_);
-    Walk walk{.stop = stop_, .buffer = entries_, .mounts = mounts, .topDevice = top->device, .path = std::move(top->path)};
+    Walk walk{.stop = stop_, .open = open_, .buffer = entries_, .mounts = mounts, .topDevice = top->device, .path = std::move(top->path)};
     walk.run(std::move(top->folder));
     if (walk.stopped())
         return std::nullopt;

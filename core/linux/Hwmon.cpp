@@ -113,6 +113,8 @@ std::optional<HwmonTemperature> Hwmon::temperature(const fs::path& dir, int chan
         return std::nullopt; // present but unreadable: the channel is asleep, not unlabelled
     if (label)
         label = sanitizedName(*label);
+    if (label && label->empty())
+        label.reset(); // nothing left to show: named as a channel without a label is
 
     const auto alarm = [&](std::string_view suffix) {
         const auto text = read_(dir / attribute(channel, suffix));

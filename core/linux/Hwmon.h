@@ -59,7 +59,7 @@ struct HwmonChip {
 // chip's device directory, so that is searched when the chip's own has no name. The class
 // directory is listed again once `relistAfter` has passed (by default on every read). Chip
 // names and channel labels are a driver's free text and end up on screen, so they are cleaned
-// as process names are (`sanitizedName`).
+// as process names are (`sanitizedName`); a label with nothing left is no label.
 class Hwmon {
 public:
     explicit Hwmon(SysRoot root, AttributeReader read = sysfsAttributeReader(),

@@ -1,5 +1,7 @@
 #include "core/sampling/LinuxDiskSource.h"
 
+#include "core/format/Utf8.h"
+
 #include <limits>
 
 namespace orvane {
@@ -51,11 +53,14 @@ std::optional<std::vector<std::optional<VolumeResourceValues>>> LinuxDiskSource:
         }
         VolumeResourceValues values;
         values.path = volume.mountPoint;
-        values.lastPathComponent = lastPathComponent(volume.mountPoint);
+        // Each of the names a volume may be shown by is outside text.
+        values.lastPathComponent = sanitizedName(lastPathComponent(volume.mountPoint));
         // An unlabelled system volume is called after the system, as it is elsewhere.
-        values.volumeName = volume.label;
-        if (!values.volumeName && volume.mountPoint == "/")
-            values.volumeName = osRelease_.name();
+        auto name = volume.label;
+        if (!name && volume.mountPoint == "/")
+            name = osRelease_.name();
+        if (name)
+            values.volumeName = sanitizedName(*name);
         values.totalCapacity = capacityWithoutReserve(*stats);
         values.availableCapacityForImportantUsage = availableCapacity(*stats);
         values.availableCapacity = availableCapacity(*stats);

@@ -35,7 +35,7 @@ std::string sysctlString(const SysctlPort& sysctl, std::string_view name)
         return {};
     // A value without a zero byte is taken whole.
     const std::string_view value(buffer.data(), std::min(size, buffer.size()));
-    return repairUtf8(value.substr(0, value.find('\0')));
+    return sanitizedName(value.substr(0, value.find('\0')));
 }
 
 double uptime(const SysctlPort& sysctl, const SystemUptimePort& fallback, const sys::Clock& clock)

@@ -2,6 +2,7 @@
 
 #include "core/history/AtomicFile.h"
 #include "core/linux/FileOwner.h"
+#include "core/linux/RuntimeFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,11 +18,12 @@ bool isPrivate(const struct stat& info) { return sys::privateTo(info, ::geteuid(
 
 } // namespace
 
-std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir)
+std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir, const StoreWriter& writer)
 {
-    if (xdgRuntimeDir == nullptr || xdgRuntimeDir[0] != '/')
+    const auto runtime = runtimeFolderFor(xdgRuntimeDir, writer);
+    if (!runtime)
         return std::nullopt;
-    return std::filesystem::path(xdgRuntimeDir) / "Orvane";
+    return *runtime / "Orvane";
 }
 
 std::optional<CacheFolder> CacheFolder::open(const std::filesystem::path& path)

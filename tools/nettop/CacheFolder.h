@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/StoreFile.h"
 #include "core/linux/FileDescriptor.h"
 
 #include <filesystem>
@@ -11,9 +12,10 @@
 namespace orvane::nettop {
 
 // The folder that keeps what one run of the helper learned for the next: "Orvane" in the
-// user's runtime folder. None when XDG_RUNTIME_DIR is unset, empty or not absolute: the
-// helper then works without a cache rather than in a shared place such as /tmp.
-std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir);
+// runtime folder runtimeFolderFor gives `writer` (root's own, run as root with another user's
+// XDG_RUNTIME_DIR). None without one, as when XDG_RUNTIME_DIR is unset, empty or not
+// absolute: the helper then works without a cache rather than in a shared place such as /tmp.
+std::optional<std::filesystem::path> cacheFolderPath(const char* xdgRuntimeDir, const StoreWriter& writer);
 
 // A folder private to this user, held open so that every file in it is reached through the
 // folder that was checked. Another user could otherwise plant a link or a crafted file for a

@@ -11,14 +11,11 @@ namespace orvane::nettop {
 
 std::string sanitizeLabel(std::string_view name)
 {
-    // In well-formed UTF-8 a byte below 0x80 is always a whole character, so this touches
-    // nothing inside a longer one.
-    const auto breaksAField = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == ',';
-    };
-    std::string label = repairUtf8(name);
-    std::replace_if(label.begin(), label.end(), breaksAField, '_');
+    // Cleaned as the process lists clean a name, so the two show a process alike; the line
+    // breaks that would end a record go with the rest. In well-formed UTF-8 a byte below 0x80
+    // is always a whole character, so the comma is never part of a longer one.
+    std::string label = sanitizedName(name);
+    std::replace(label.begin(), label.end(), ',', '_');
     return label;
 }
 

@@ -1,5 +1,6 @@
 // orvane-nettop: prints, per process of this user (every process for root), the bytes its
 // open TCP connections received and sent, as one comma-separated sample.
+#include "core/history/StoreFile.h"
 #include "core/linux/Clock.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/SockDiag.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     const sys::SysRoot root;
     const std::string bootId = sys::readLine(root.at("/proc/sys/kernel/random/boot_id")).value_or("");
     const auto now = sys::SystemClock::instance().boottime();
-    const auto folderPath = nettop::cacheFolderPath(std::getenv("XDG_RUNTIME_DIR"));
+    const auto folderPath = nettop::cacheFolderPath(std::getenv("XDG_RUNTIME_DIR"), StoreWriter::running());
     const auto folder = folderPath ? nettop::CacheFolder::open(*folderPath) : std::nullopt;
     const nettop::CacheFolder* cache = folder ? &*folder : nullptr;
 

@@ -89,6 +89,9 @@ TEST(OutsideText, OneLinePlainText)
         {"two\nlines", "two\uFFFDlines"},
         {"tab\tand\rreturn", "tab\uFFFDand\uFFFDreturn"},
         {"line\u2028para\u2029", "line\uFFFDpara\uFFFD"},
+        {"Sensor\u202E1 evil", "Sensor\uFFFD1 evil"},
+        {"\u2067isolated\u2069 \u200Fmarked", "\uFFFDisolated\uFFFD \uFFFDmarked"},
+        {"emoji\u200D joiner and \u00AD soft hyphen stay", "emoji\u200D joiner and \u00AD soft hyphen stay"},
         {"<b>bold</b> & «ok»", "<b>bold</b> & «ok»"}, // shown as written, never as markup
     };
     for (const auto& [text, line] : cases)

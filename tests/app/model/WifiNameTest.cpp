@@ -48,7 +48,7 @@ TEST_F(WifiNameTest, listsWirelessInterfacesSorted)
 
 TEST_F(WifiNameTest, readsTheDefaultInterfacesNetwork)
 {
-    nl80211.networks = {{"wlan1", "Home"}, {"wlp2s0", "Caf\xc3\xa9 \xff"}};
+    nl80211.networks = {{"wlan1", "Ho\u202Eme\u2028"}, {"wlp2s0", "Caf\xc3\xa9 \xff"}};
     WifiName wifi(sys::SysRoot{base}, nl80211);
     EXPECT_EQ(wifi.read("wlp2s0"), QString::fromUtf8("Café \xEF\xBF\xBD"));
     EXPECT_EQ(wifi.read("eth0"), QString("Home")); // not Wi-Fi: the first Wi-Fi interface

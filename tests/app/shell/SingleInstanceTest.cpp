@@ -1,8 +1,10 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowShot.h"
+#include "core/linux/RuntimeFolder.h"
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
+#include "support/StoreWriters.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,23 @@ TEST(SingleInstanceTest, AFolderOthersMayEnterIsNotTrusted)
     SingleInstance launch(noBus(), runtime.path());
     EXPECT_EQ(launch.claim(), SingleInstance::Role::first);
     EXPECT_FALSE(QFile::exists(SingleInstance::socketPath(runtime.path())));
+}
+
+// Run as root with the user's runtime folder (sudo -E), and no runtime folder of root's own:
+// a folder root made there would be root's, and the user's own launches could no longer keep
+// their socket in it. Each launch is then first, as without a runtime folder.
+TEST(SingleInstanceTest, RootMakesNothingInAnotherUsersRuntimeFolder)
+{
+    QTemporaryDir runtime;
+    const auto seen = test::rootFindingAnotherUsers(runtime.path().toStdString());
+    const StoreWriter rootWithoutASession{.uid = 0, .look = [seen](const std::filesystem::path& path) {
+                                              return path.string().starts_with(rootsRuntimeFolder) ? std::nullopt : seen.look(path);
+                                          }};
+    SingleInstance first(noBus(), runtime.path(), rootWithoutASession);
+    EXPECT_EQ(first.claim(), SingleInstance::Role::first);
+    SingleInstance second(noBus(), runtime.path(), rootWithoutASession);
+    EXPECT_EQ(second.claim(), SingleInstance::Role::first);
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty());
 }
 
 TEST(WindowShotTest, PicksTheLargestVisibleWindowAndTheFirstOfEqualOnes)

@@ -59,6 +59,14 @@ TEST(Utf8Test, NamesAreRepairedAndStrippedOfControlCharacters)
         {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"tab, newline and escape", "a\tb\nc\x1b[31m", "abc[31m"},
         {"delete and a C1 control", "a\x7f" "b\xC2\x85", "ab"},
+        {"a right-to-left override would reverse what follows", "Sensor\u202E" "1 evil", "Sensor1 evil"},
+        {"every embedding and override", "\u202A" "a\u202B" "b\u202C" "c\u202D" "d\u202E" "e", "abcde"},
+        {"isolates and direction marks", "\u2066" "a\u2067" "b\u2068" "c\u2069" "d\u200E" "e\u200F", "abcde"},
+        {"line and paragraph separators would split the row", "top\u2028row\u2029", "toprow"},
+        {"nothing but such characters", "\u202E\u2028\x1b", ""},
+        {"neighbours of the dropped ranges stay", "\u200D\u2029\u202F\u2065\u206A\u00A0", "\u200D\u202F\u2065\u206A\u00A0"},
+        {"right-to-left letters stay", "\u05E9\u05DC\u05D5\u05DD 1", "\u05E9\u05DC\u05D5\u05DD 1"},
+        {"a repaired byte next to an override", "\xff\u202E" "x", "\xEF\xBF\xBDx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizedName(c.in), c.out) << c.what;

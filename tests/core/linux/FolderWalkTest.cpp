@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace orvane::sys {
@@ -229,52 +231,132 @@ TEST_F(FolderWalkTest, ListedMountPointsAreLeftOutWhereverTheyAre)
         EXPECT_EQ(listing.bytesBelow(row.folder), row.expected) << row.what;
 }
 
-// A real mount, in a child with a mount namespace of its own: a tmpfs inside the tree is left
-// out as du -x leaves it, and so is the tmpfs when it is the measured folder itself, known by
-// its mark alone or by mountinfo; a folder inside it is measured within it. The child writes
-// its figures to the pipe.
-TEST_F(FolderWalkTest, NeverEntersAnotherMount)
+// Writes one line to a file such as /proc/self/uid_map.
+bool writeLine(const char* file, const std::string& line)
+{
+    FILE* out = std::fopen(file, "w");
+    if (!out)
+        return false;
+    const bool written = std::fputs(line.c_str(), out) >= 0;
+    return std::fclose(out) == 0 && written;
+}
+
+// A mount namespace of this process's own, in which it may mount: root makes one directly,
+// another user as root of a user namespace of its own where the system allows that.
+bool enterOwnMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0
+        && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeLine("/proc/self/setgroups", "deny")
+            || !writeLine("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeLine("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
+        return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Runs `figures` in a child with a mount namespace of its own and gives the line it made; the
+// test is skipped where no such namespace can be made without root, and fails where root
+// cannot make one.
+std::optional<std::string> figuresWithMounts(const std::function<std::optional<std::string>()>& figures)
 {
     int results[2];
-    ASSERT_EQ(::pipe(results), 0);
+    if (::pipe(results) != 0)
+        return std::nullopt;
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(results[0]);
-        fs::create_directories(top / "mnt");
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("tmpfs", (top / "mnt").c_str(), "tmpfs", 0, "size=16m") != 0)
+        if (!enterOwnMountNamespace())
             ::_exit(::geteuid() == 0 ? 78 : 77);
+        const auto line = figures();
+        if (!line)
+            ::_exit(79);
+        const bool written = ::write(results[1], line->data(), line->size()) == static_cast<ssize_t>(line->size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(results[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t length; child > 0 && (length = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        line.append(buffer, static_cast<size_t>(length));
+    ::close(results[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return std::nullopt;
+    if (WEXITSTATUS(status) == 77)
+        return "skip";
+    return WEXITSTATUS(status) == 0 ? std::optional(line) : std::nullopt;
+}
+
+bool mountTmpfs(const fs::path& folder) { return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16m") == 0; }
+
+// A real mount, in a child with a mount namespace of its own: a tmpfs inside the tree is left
+// out as du -x leaves it, and so is the tmpfs when it is the measured folder itself, known by
+// its mark alone or by mountinfo; a folder inside it is measured within it.
+TEST_F(FolderWalkTest, NeverEntersAnotherMount)
+{
+    const auto line = figuresWithMounts([&]() -> std::optional<std::string> {
+        fs::create_directories(top / "mnt");
+        if (!mountTmpfs(top / "mnt"))
+            return std::nullopt;
         tree.write("/top/mnt/on-tmpfs", std::string(3'000'000, 'x'));
         tree.write("/top/mnt/inner/file", std::string(1'000'000, 'x'));
         fs::create_directory_symlink(top, tree.root().base / "top-link");
         const std::atomic<bool> stop{false};
         FolderWalk listing(stop, {fs::canonical(top / "mnt").string()});
-        std::string line;
+        std::string figures;
         for (const auto figure : {walk(top), duBelow(top), walk(top / "mnt"), walk(tree.root().base / "top-link/mnt"),
                                   listing.bytesBelow(top / "mnt"), walk(top / "mnt/inner")})
-            line += std::to_string(figure.value_or(-1)) + " ";
-        const bool written = ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(results[1]);
-    char buffer[256] = {};
-    const ssize_t length = ::read(results[0], buffer, sizeof buffer - 1);
-    ::close(results[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no mount namespace of our own without root";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not mount a tmpfs as root";
-    ASSERT_GT(length, 0);
+            figures += std::to_string(figure.value_or(-1)) + " ";
+        return figures;
+    });
+    ASSERT_TRUE(line) << "the child could not mount a tmpfs";
+    if (*line == "skip")
+        GTEST_SKIP() << "no mount namespace of our own";
     long long walked = 0, du = 0, mountPoint = 0, throughLink = 0, listed = 0, inside = 0;
-    ASSERT_EQ(std::sscanf(buffer, "%lld %lld %lld %lld %lld %lld", &walked, &du, &mountPoint, &throughLink, &listed, &inside), 6);
+    ASSERT_EQ(std::sscanf(line->c_str(), "%lld %lld %lld %lld %lld %lld", &walked, &du, &mountPoint, &throughLink, &listed, &inside), 6);
     EXPECT_EQ(walked, du);
     EXPECT_LT(walked, 3'000'000);
     EXPECT_EQ(mountPoint, 0);
     EXPECT_EQ(throughLink, 0);
     EXPECT_EQ(listed, 0);
     EXPECT_GE(inside, 1'000'000);
+}
+
+// A folder listed on the measured filesystem and mounted on before the walk enters it: what
+// is opened then is the mounted filesystem's root, which du -x would not count. The walk's
+// own way of opening a folder mounts a tmpfs holding a large file on each folder named "late"
+// just before it opens it, at any depth.
+TEST_F(FolderWalkTest, AFolderMountedOnDuringTheWalkIsLeftOut)
+{
+    fs::create_directories(top / "late");
+    fs::create_directories(top / "c/deep/late");
+    const auto line = figuresWithMounts([&]() -> std::optional<std::string> {
+        const auto unraced = walk(top);
+        bool mounted = true;
+        const auto mountFirst = [&](int folder, const char* name, int flags) {
+            const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder)) / name;
+            if (std::string_view(name) == "late" && mountTmpfs(path)) {
+                std::ofstream(path / "big") << std::string(2'000'000, 'x');
+                mounted = mounted && fs::file_size(path / "big") == 2'000'000;
+            } else if (std::string_view(name) == "late") {
+                mounted = false;
+            }
+            return FolderWalk::openAt(folder, name, flags);
+        };
+        const std::atomic<bool> stop{false};
+        const auto raced = FolderWalk(stop, {}, mountFirst).bytesBelow(top);
+        if (!mounted)
+            return std::nullopt;
+        return std::to_string(unraced.value_or(-1)) + " " + std::to_string(raced.value_or(-1));
+    });
+    ASSERT_TRUE(line) << "the child could not mount a tmpfs";
+    if (*line == "skip")
+        GTEST_SKIP() << "no mount namespace of our own";
+    long long unraced = 0, raced = 0;
+    ASSERT_EQ(std::sscanf(line->c_str(), "%lld %lld", &unraced, &raced), 2);
+    EXPECT_GT(unraced, 0);
+    EXPECT_EQ(raced, unraced);
 }
 
 } // namespace

@@ -121,6 +121,23 @@ TEST(Hwmon, AMissingLabelIsNoLabel)
     EXPECT_EQ(chips[2].temperatures[0].label, std::nullopt);
 }
 
+// A label of nothing but characters that cleaning drops would name the sensor with an empty
+// text; it is named as a channel without a label instead.
+TEST(Hwmon, ALabelLeftEmptyByCleaningIsNoLabel)
+{
+    const AttributeReader emptied = [](const std::filesystem::path& path) -> std::optional<std::string> {
+        if (path.filename() == "temp2_label" && path.parent_path().filename() == "hwmon3")
+            return "\u202E\u2028\x1b";
+        return sysfsAttributeReader()(path);
+    };
+    const auto chips = Hwmon(test::fixtureRoot("desktop-amd"), emptied).chips();
+    const auto& superIo = chips[3];
+    ASSERT_EQ(superIo.temperatures.size(), 4u);
+    EXPECT_EQ(superIo.temperatures[0].label, "SYSTIN");
+    EXPECT_EQ(superIo.temperatures[1].label, std::nullopt);
+    EXPECT_EQ(superIo.temperatures[2].label, "AUXTIN0");
+}
+
 TEST(Hwmon, ReadsLimitsAndAlarms)
 {
     const auto chips = Hwmon(test::fixtureRoot("laptop-intel-hybrid")).chips();

@@ -71,6 +71,25 @@ TEST(LinuxDiskSourceTest, UnlabelledRootWithoutOsReleaseIsCalledSlash)
               (std::vector<VolumeInfo>{{"/", "/", 900000ll * 4096, 400000ll * 4096, true}}));
 }
 
+// A label, the system's name or a mount point's last folder could each hold characters that
+// reorder or split the volume's row.
+TEST(LinuxDiskSourceTest, VolumeNamesAreCleanedAsEveryOutsideText)
+{
+    test::TempTree tree;
+    tree.write("/proc/self/mountinfo", "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                       "28 27 8:1 / /mnt/a\u2028" "b rw - ext4 /dev/sda1 rw\n"
+                                       "29 27 8:17 / /mnt/data rw - ext4 /dev/sdb1 rw\n");
+    tree.write("/etc/os-release", "NAME=\"Deb\u202E" "ian\"\n");
+    tree.write("/dev/sdb1", "");
+    tree.link("/dev/disk/by-label/Da\u2067ta", "../../sdb1");
+    const std::string capacity = "\t1000000\t500000\t400000\t4096\n";
+    tree.write("/statvfs.tsv", "/" + capacity + "/mnt/a\u2028" "b" + capacity + "/mnt/data" + capacity);
+    std::vector<std::string> names;
+    for (const auto& volume : sampleOnce(tree.root()).volumes)
+        names.push_back(volume.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Debian", "Data", "ab"}));
+}
+
 TEST(LinuxDiskSourceTest, FailedStatvfsSkipsTheVolume)
 {
     test::TempTree tree;

@@ -38,12 +38,14 @@ TEST(SystemInfo, SysctlString)
     sysctl.values["empty"] = "";
     sysctl.values["bad.utf8"] = std::string("a\xC3\x28" "b\xF0\x9F\x98\0", 9);
     sysctl.values["russian"] = std::string("Привет\0", 13);
+    sysctl.values["shifting"] = "Linux\u202E\n" "xunil\u2028";
     EXPECT_EQ(sysctlString(sysctl, "text"), "Linux");
     EXPECT_EQ(sysctlString(sysctl, "no.zero"), "abc");
     EXPECT_EQ(sysctlString(sysctl, "empty"), "");
     EXPECT_EQ(sysctlString(sysctl, "missing"), "");
     EXPECT_EQ(sysctlString(sysctl, "bad.utf8"), "a\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(sysctlString(sysctl, "russian"), "Привет");
+    EXPECT_EQ(sysctlString(sysctl, "shifting"), "Linuxxunil"); // cleaned as every outside text is
 }
 
 TEST(SystemInfo, UptimeFromBootTimeOrTheFallback)

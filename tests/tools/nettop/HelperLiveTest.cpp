@@ -185,6 +185,22 @@ TEST_F(HelperLive, followsTrafficAndNewConnectionsFromItsCache)
     EXPECT_EQ(after->first, more->first + transferSize);
 }
 
+// Run as root with a runtime folder of another user (sudo -E keeps XDG_RUNTIME_DIR): the
+// helper still reports, and makes nothing in that folder. Its cache goes in root's own
+// runtime folder when root has one, which is not the user's.
+TEST_F(HelperLive, asRootMakesNothingInAnotherUsersRuntimeFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const orvane::test::TempTree runtime;
+    ASSERT_EQ(::chown(runtime.root().base.c_str(), 65534, 65534), 0);
+    const orvane::test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.root().base.string());
+    const auto bytes = ownLine();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GE(bytes->first, transferSize);
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.root().base));
+}
+
 TEST(HelperLiveCommandLine, refusesAnotherCommandLine)
 {
     int status = -1;

@@ -44,16 +44,38 @@ TEST(OwnerMemory, readsBackWhatItWroteAndRefusesAnythingElse)
         EXPECT_FALSE(parseOwnerMemory(bad).has_value()) << what;
 }
 
-TEST(CacheFolder, livesInTheRuntimeFolderOnlyWhenThereIsOne)
+// Who runs the helper, finding /run/user/1000 the user's and the folders above it root's, and
+// /run/user/0 only when root has a session.
+StoreWriter runningAs(uid_t uid, bool rootHasASession)
 {
-    const std::vector<std::pair<const char*, std::optional<fs::path>>> cases = {
-        {nullptr, std::nullopt},
-        {"", std::nullopt},
-        {"run/user/1000", std::nullopt},
-        {"/run/user/1000", fs::path("/run/user/1000/Orvane")},
+    return {.uid = uid, .look = [rootHasASession](const fs::path& path) -> std::optional<struct stat> {
+                struct stat info {};
+                info.st_mode = S_IFDIR | 0700;
+                info.st_uid = path == "/run/user/1000" ? 1000 : 0;
+                if (path == "/run/user/0" && !rootHasASession)
+                    return std::nullopt;
+                return info;
+            }};
+}
+
+TEST(CacheFolder, livesInARuntimeFolderOfItsOwnOnlyWhenThereIsOne)
+{
+    const struct {
+        const char* what;
+        const char* variable;
+        StoreWriter writer;
+        std::optional<fs::path> path;
+    } cases[] = {
+        {"unset", nullptr, runningAs(1000, false), std::nullopt},
+        {"empty", "", runningAs(1000, false), std::nullopt},
+        {"not absolute", "run/user/1000", runningAs(1000, false), std::nullopt},
+        {"the user's", "/run/user/1000", runningAs(1000, false), fs::path("/run/user/1000/Orvane")},
+        {"root with the user's (sudo -E)", "/run/user/1000", runningAs(0, false), std::nullopt},
+        {"root with the user's and one of its own", "/run/user/1000", runningAs(0, true), fs::path("/run/user/0/Orvane")},
+        {"root with its own", "/run/user/0", runningAs(0, true), fs::path("/run/user/0/Orvane")},
     };
-    for (const auto& [variable, path] : cases)
-        EXPECT_EQ(cacheFolderPath(variable), path) << (variable ? variable : "(unset)");
+    for (const auto& c : cases)
+        EXPECT_EQ(cacheFolderPath(c.variable, c.writer), c.path) << c.what;
 }
 
 // A runtime folder and a /proc with one process holding socket 500.

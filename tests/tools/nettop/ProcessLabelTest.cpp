@@ -14,8 +14,9 @@ TEST(ProcessLabel, sanitizeKeepsFieldsApartAndTextValid)
         {"firefox", "firefox"},
         {"python3.11", "python3.11"},
         {"a,b", "a_b"},
-        {"tab\there\n", "tab_here_"},
-        {"del\x7f", "del_"},
+        {"tab\there\n", "tabhere"},
+        {"del\x7f", "del"},
+        {"a\u202Eb\u2028" "c", "abc"}, // reordering and row-splitting characters, as in the process list
         {"Привет", "Привет"},
         {"Web Content", "Web Content"},
         // comm is cut at 15 bytes, possibly inside a character
