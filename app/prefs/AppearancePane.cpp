@@ -4,6 +4,7 @@
 #include "app/prefs/OptionTexts.h"
 #include "app/settings/AppSettings.h"
 #include "app/widgets/Dot.h"
+#include "app/widgets/PaletteTints.h"
 #include "app/widgets/SymbolIcon.h"
 
 #include <QButtonGroup>
@@ -13,6 +14,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace orvane {
@@ -39,6 +42,23 @@ const char* glyphKey(Glyph glyph)
     }
     return "";
 }
+
+// A glyph drawn in the selection's colours while it is the chosen one.
+class GlyphButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (isChecked())
+            option.palette = chosenPalette(option.palette);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
 
 } // namespace
 
@@ -93,7 +113,7 @@ QWidget* AppearancePane::glyphPicker()
     glyphs_->setExclusive(true);
     for (const Glyph glyph : allCases<Glyph>()) {
         const char* key = glyphKey(glyph);
-        auto* button = new QToolButton(box);
+        auto* button = new GlyphButton(box);
         button->setCheckable(true);
         button->setAutoRaise(false);
         button->setIconSize(QSize(glyphIconSize, glyphIconSize));
@@ -111,9 +131,9 @@ QWidget* AppearancePane::glyphPicker()
 
 void AppearancePane::paintGlyphs()
 {
-    const QColor ink = palette().color(QPalette::ButtonText);
     for (const auto& [glyph, raw] : EnumCases<Glyph>::all)
-        glyphs_->button(static_cast<int>(glyph))->setIcon(symbolIcon(raw, ink, glyphIconSize));
+        glyphs_->button(static_cast<int>(glyph))
+            ->setIcon(choosableSymbolIcon(raw, palette(), QPalette::ButtonText, glyphIconSize));
 }
 
 void AppearancePane::changeEvent(QEvent* event)
