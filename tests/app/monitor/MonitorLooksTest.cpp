@@ -17,6 +17,7 @@
 #include <QProgressBar>
 
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,21 @@ TEST_F(MonitorInFusionTest, TheEmptyPartOfABarShowsOnItsCard)
                 << what << ": " << empty.name().toStdString() << " on " << card.name().toStdString();
         }
     }
+}
+
+// Pages that scroll and pages that do not give their cards the same room, so nothing moves
+// sideways from page to page.
+TEST_F(MonitorInFusionTest, EveryPageHasTheSameWidth)
+{
+    std::map<std::string, int> widths;
+    for (const Module module : allModules) {
+        auto host = viewOf(MonSection::of(module), QApplication::palette());
+        widths[std::string(rawValue(module))] = view->page()->width();
+    }
+    auto host = viewOf(MonSection::history(), QApplication::palette());
+    widths["history"] = view->page()->width();
+    for (const auto& [page, width] : widths)
+        EXPECT_EQ(width, widths.at("cpu")) << page;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MonitorLooksTest,
