@@ -155,10 +155,18 @@ std::vector<TimeLabel> HistoryChart::timeLabels() const
     return labelsFor(plot, marksIn(plot));
 }
 
-// Each label centred under its mark. One that would pass an end of the plot is moved in to end
-// there: the marks of a few minutes may all fall near the ends, and the axis would show no time
-// at all. One that would then run into the label before it is left out.
+// Each label centred under its mark; one that would pass an end of the plot is left out rather
+// than cut. When that leaves none (the round minutes of a few minutes' points may all fall near
+// the ends), the labels move in to end at the plot's edges instead; one that would then run
+// into the label before it is still left out.
 std::vector<TimeLabel> HistoryChart::labelsFor(const QRectF& plot, const std::vector<TimeMark>& marks) const
+{
+    std::vector<TimeLabel> labels = placeLabels(plot, marks, false);
+    return labels.empty() ? placeLabels(plot, marks, true) : labels;
+}
+
+std::vector<TimeLabel> HistoryChart::placeLabels(const QRectF& plot, const std::vector<TimeMark>& marks,
+                                                 bool moveIn) const
 {
     const QFontMetricsF metrics(font());
     const qreal top = plot.bottom() + tickLength + 1;
@@ -167,7 +175,9 @@ std::vector<TimeLabel> HistoryChart::labelsFor(const QRectF& plot, const std::ve
     for (const TimeMark& mark : marks) {
         const qreal width = metrics.horizontalAdvance(mark.label) + 1;
         const qreal centred = markX(plot, mark.t) - width / 2;
-        const qreal left = std::max(plot.left(), std::min(centred, plot.right() - width));
+        const qreal left = moveIn ? std::max(plot.left(), std::min(centred, plot.right() - width)) : centred;
+        if (left < plot.left() || left + width > plot.right() + 1)
+            continue;
         if (!labels.empty() && left < labels.back().box.right() + space)
             continue;
         labels.push_back({QRectF(left, top, width, metrics.height()), mark.label});

@@ -74,6 +74,7 @@ private:
     qreal markX(const QRectF& plot, double t) const;
     std::vector<TimeMark> marksIn(const QRectF& plot) const;
     std::vector<TimeLabel> labelsFor(const QRectF& plot, const std::vector<TimeMark>& marks) const;
+    std::vector<TimeLabel> placeLabels(const QRectF& plot, const std::vector<TimeMark>& marks, bool moveIn) const;
     const QPolygonF& lineIn(const QRectF& plot) const;
     void drawValueAxis(QPainter& painter, const QRectF& plot) const;
     void drawTimeAxis(QPainter& painter, const QRectF& plot) const;

@@ -12,6 +12,7 @@
 #include "support/Looks.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -219,9 +220,11 @@ TEST_F(MonitorInFusionTest, EveryPageHasTheSameWidth)
     std::map<std::string, int> widths;
     for (const Module module : allModules) {
         auto host = viewOf(MonSection::of(module), QApplication::palette());
+        QCoreApplication::processEvents(); // lays the scrolling area out
         widths[std::string(rawValue(module))] = view->page()->width();
     }
     auto host = viewOf(MonSection::history(), QApplication::palette());
+    QCoreApplication::processEvents();
     widths["history"] = view->page()->width();
     for (const auto& [page, width] : widths)
         EXPECT_EQ(width, widths.at("cpu")) << page;
