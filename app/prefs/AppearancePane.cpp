@@ -3,8 +3,8 @@
 #include "app/prefs/FormRows.h"
 #include "app/prefs/OptionTexts.h"
 #include "app/settings/AppSettings.h"
+#include "app/widgets/ChosenButton.h"
 #include "app/widgets/Dot.h"
-#include "app/widgets/PaletteTints.h"
 #include "app/widgets/SymbolIcon.h"
 
 #include <QButtonGroup>
@@ -14,8 +14,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace orvane {
@@ -42,23 +40,6 @@ const char* glyphKey(Glyph glyph)
     }
     return "";
 }
-
-// A glyph drawn in the selection's colours while it is the chosen one.
-class GlyphButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        if (isChecked())
-            option.palette = chosenPalette(option.palette);
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-};
 
 } // namespace
 
@@ -113,7 +94,7 @@ QWidget* AppearancePane::glyphPicker()
     glyphs_->setExclusive(true);
     for (const Glyph glyph : allCases<Glyph>()) {
         const char* key = glyphKey(glyph);
-        auto* button = new GlyphButton(box);
+        auto* button = new ChosenButton<QToolButton>(box);
         button->setCheckable(true);
         button->setAutoRaise(false);
         button->setIconSize(QSize(glyphIconSize, glyphIconSize));

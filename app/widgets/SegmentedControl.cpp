@@ -1,35 +1,11 @@
 #include "app/widgets/SegmentedControl.h"
 
-#include "app/widgets/PaletteTints.h"
+#include "app/widgets/ChosenButton.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace orvane {
-
-namespace {
-
-// An option drawn in the selection's colours while it is the chosen one.
-class SegmentButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        if (isChecked())
-            option.palette = chosenPalette(option.palette);
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-};
-
-} // namespace
 
 SegmentedControl::SegmentedControl(int optionCount, QWidget* parent) : QWidget(parent)
 {
@@ -39,7 +15,7 @@ SegmentedControl::SegmentedControl(int optionCount, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int index = 0; index < optionCount; ++index) {
-        auto* button = new SegmentButton(this);
+        auto* button = new ChosenButton<QPushButton>(this);
         button->setCheckable(true);
         button->setAutoDefault(false);
         // Options share the width, so a longer translation does not shift the others.
