@@ -44,6 +44,9 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     detail_->setWidgetResizable(true);
     detail_->setFrameShape(QFrame::NoFrame);
     detail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar keeps its room on pages that fit too, so the cards do not move sideways
+    // from one page to the next.
+    detail_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A Tab stop for scrolling a page without controls by the keyboard; frameless, it shows its
     // focus by a ring of its own.
     new FocusRing(*detail_);

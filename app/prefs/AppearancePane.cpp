@@ -3,6 +3,7 @@
 #include "app/prefs/FormRows.h"
 #include "app/prefs/OptionTexts.h"
 #include "app/settings/AppSettings.h"
+#include "app/widgets/ChosenButton.h"
 #include "app/widgets/Dot.h"
 #include "app/widgets/SymbolIcon.h"
 
@@ -93,7 +94,7 @@ QWidget* AppearancePane::glyphPicker()
     glyphs_->setExclusive(true);
     for (const Glyph glyph : allCases<Glyph>()) {
         const char* key = glyphKey(glyph);
-        auto* button = new QToolButton(box);
+        auto* button = new ChosenButton<QToolButton>(box);
         button->setCheckable(true);
         button->setAutoRaise(false);
         button->setIconSize(QSize(glyphIconSize, glyphIconSize));
@@ -111,9 +112,9 @@ QWidget* AppearancePane::glyphPicker()
 
 void AppearancePane::paintGlyphs()
 {
-    const QColor ink = palette().color(QPalette::ButtonText);
     for (const auto& [glyph, raw] : EnumCases<Glyph>::all)
-        glyphs_->button(static_cast<int>(glyph))->setIcon(symbolIcon(raw, ink, glyphIconSize));
+        glyphs_->button(static_cast<int>(glyph))
+            ->setIcon(choosableSymbolIcon(raw, palette(), QPalette::ButtonText, glyphIconSize));
 }
 
 void AppearancePane::changeEvent(QEvent* event)

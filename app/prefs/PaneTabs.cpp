@@ -14,6 +14,17 @@ constexpr int symbolSize = 20;
 constexpr int sidePadding = 10;
 constexpr int endPadding = 6;
 constexpr int symbolGap = 3;
+constexpr qreal markRadius = 4;
+
+void paintChosenMark(QPainter& painter, const QRect& around, const QPalette& palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Highlight));
+    painter.drawRoundedRect(QRectF(around), markRadius, markRadius);
+    painter.restore();
+}
 
 } // namespace
 
@@ -48,16 +59,23 @@ void PaneTabBar::paintEvent(QPaintEvent*)
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
 
         const QRect inner = option.rect.adjusted(sidePadding, endPadding, -sidePadding, -endPadding);
+        const QRect around = inner.adjusted(-sidePadding / 2, -endPadding / 2, sidePadding / 2, endPadding / 2);
+        const bool chosen = i == currentIndex();
+        // Styles tell the chosen tab by a shade, which a dark theme all but hides.
+        if (chosen)
+            paintChosenMark(painter, around, option.palette);
         const QRect symbol(QPoint(inner.center().x() - iconSize().width() / 2, inner.top()), iconSize());
         const bool enabled = option.state & QStyle::State_Enabled;
-        icon.paint(&painter, symbol, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        icon.paint(&painter, symbol, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled,
+                   chosen ? QIcon::On : QIcon::Off);
         const QRect label(inner.left(), symbol.bottom() + 1 + symbolGap, inner.width(), metrics.height());
-        painter.drawItemText(label, Qt::AlignHCenter | Qt::AlignTop, option.palette, enabled, text, QPalette::WindowText);
+        painter.drawItemText(label, Qt::AlignHCenter | Qt::AlignTop, option.palette, enabled, text,
+                             chosen ? QPalette::HighlightedText : QPalette::WindowText);
 
-        if (hasFocus() && i == currentIndex()) {
+        if (hasFocus() && chosen) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
-            focus.rect = inner.adjusted(-sidePadding / 2, -endPadding / 2, sidePadding / 2, endPadding / 2);
+            focus.rect = around;
             painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
         }
     }

@@ -28,9 +28,9 @@ void SettingsView::build()
     tabs_ = new PaneTabs(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->setDocumentMode(true);
-    const QColor ink = palette().color(QPalette::WindowText);
     const auto add = [&](QWidget* pane, const char* key, std::string_view symbol) {
-        tabs_->addTab(pane, symbolIcon(symbol, ink, 20), loc(QString::fromLatin1(key)));
+        tabs_->addTab(pane, choosableSymbolIcon(symbol, palette(), QPalette::WindowText, 20),
+                      loc(QString::fromLatin1(key)));
     };
     add(new GeneralPane(parts_.settings, parts_.login, parts_.requestWiFiName), "s.general", "gearshape");
     add(new ModulesPane(parts_.settings), "s.modules", "square.grid.2x2");

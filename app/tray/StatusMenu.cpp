@@ -32,7 +32,7 @@ void addVerdict(QMenu& menu, const std::vector<ModuleHealth>& health, const AppS
                 const StatusMenuHandlers& handlers)
 {
     const Level level = overall(health);
-    QAction* state = menu.addAction(symbolIcon(settings.levelSymbol(level), settings.levelColor(level)),
+    QAction* state = menu.addAction(steadySymbolIcon(settings.levelSymbol(level), settings.levelColor(level)),
                                     literal(stateText(level)));
     state->setObjectName(QStringLiteral("state"));
     state->setEnabled(false);

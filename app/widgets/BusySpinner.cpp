@@ -1,5 +1,7 @@
 #include "app/widgets/BusySpinner.h"
 
+#include "app/widgets/PaletteTints.h"
+
 #include <QPainter>
 
 namespace orvane {
@@ -29,9 +31,7 @@ void BusySpinner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(rect()).adjusted(penWidth, penWidth, -penWidth, -penWidth);
-    QColor track = palette().color(QPalette::WindowText);
-    track.setAlphaF(0.15f);
-    painter.setPen(QPen(track, penWidth));
+    painter.setPen(QPen(trackColor(palette()), penWidth));
     painter.drawEllipse(ring);
     QPen arc(palette().color(QPalette::WindowText), penWidth);
     arc.setCapStyle(Qt::RoundCap);

@@ -1,8 +1,9 @@
 #include "app/widgets/SegmentedControl.h"
 
+#include "app/widgets/ChosenButton.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
 
 namespace orvane {
 
@@ -14,7 +15,7 @@ SegmentedControl::SegmentedControl(int optionCount, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int index = 0; index < optionCount; ++index) {
-        auto* button = new QPushButton(this);
+        auto* button = new ChosenButton<QPushButton>(this);
         button->setCheckable(true);
         button->setAutoDefault(false);
         // Options share the width, so a longer translation does not shift the others.

@@ -8,7 +8,10 @@
 
 namespace orvane {
 
-QIcon symbolIcon(std::string_view name, const QColor& color, int size)
+namespace {
+
+// Empty when the symbol is unknown.
+QPixmap symbolPixmap(std::string_view name, const QColor& color, int size)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(size, size) * ratio);
@@ -16,10 +19,33 @@ QIcon symbolIcon(std::string_view name, const QColor& color, int size)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!drawSymbol(painter, name, QRectF(0, 0, size, size), color))
-        return {};
+    const bool drawn = drawSymbol(painter, name, QRectF(0, 0, size, size), color);
     painter.end();
-    return QIcon(pixmap);
+    return drawn ? pixmap : QPixmap();
+}
+
+} // namespace
+
+QIcon symbolIcon(std::string_view name, const QColor& color, int size)
+{
+    const QPixmap pixmap = symbolPixmap(name, color, size);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QIcon steadySymbolIcon(std::string_view name, const QColor& color, int size)
+{
+    QIcon icon = symbolIcon(name, color, size);
+    if (!icon.isNull())
+        icon.addPixmap(symbolPixmap(name, color, size), QIcon::Disabled);
+    return icon;
+}
+
+QIcon choosableSymbolIcon(std::string_view name, const QPalette& palette, QPalette::ColorRole ink, int size)
+{
+    QIcon icon = symbolIcon(name, palette.color(ink), size);
+    if (!icon.isNull())
+        icon.addPixmap(symbolPixmap(name, palette.color(QPalette::HighlightedText), size), QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 } // namespace orvane

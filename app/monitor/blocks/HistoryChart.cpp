@@ -51,9 +51,19 @@ void HistoryChart::setLabeller(Labeller labeller)
     update();
 }
 
+qreal HistoryChart::labelRoom() const { return std::max(axis_.labelWidth(*this), leastLabelRoom_); }
+
+void HistoryChart::setLeastLabelRoom(qreal room)
+{
+    if (room == leastLabelRoom_)
+        return;
+    leastLabelRoom_ = room;
+    update();
+}
+
 QRectF HistoryChart::plotRect() const
 {
-    const qreal right = std::max<qreal>(width() - axis_.labelWidth(*this) - ValueAxis::labelGap, 1);
+    const qreal right = std::max<qreal>(width() - labelRoom() - ValueAxis::labelGap, 1);
     const qreal bottom = height() - QFontMetricsF(font()).height() - tickLength - 1;
     return QRectF(QPointF(0, edge), QPointF(right, std::max(bottom, edge + 1)));
 }
@@ -139,25 +149,56 @@ void HistoryChart::drawValueAxis(QPainter& painter, const QRectF& plot) const
     }
 }
 
-// Each label centred under its mark; one that would pass the chart's ends is left out rather
-// than cut or pushed onto its neighbour.
+std::vector<TimeLabel> HistoryChart::timeLabels() const
+{
+    const QRectF plot = plotRect();
+    return labelsFor(plot, marksIn(plot));
+}
+
+// Each label centred under its mark; one that would pass an end of the plot is left out rather
+// than cut. When that leaves none (the round minutes of a few minutes' points may all fall near
+// the ends), the labels move in to end at the plot's edges instead; one that would then run
+// into the label before it is still left out.
+std::vector<TimeLabel> HistoryChart::labelsFor(const QRectF& plot, const std::vector<TimeMark>& marks) const
+{
+    std::vector<TimeLabel> labels = placeLabels(plot, marks, false);
+    return labels.empty() ? placeLabels(plot, marks, true) : labels;
+}
+
+std::vector<TimeLabel> HistoryChart::placeLabels(const QRectF& plot, const std::vector<TimeMark>& marks,
+                                                 bool moveIn) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal top = plot.bottom() + tickLength + 1;
+    const qreal space = metrics.horizontalAdvance(u' ');
+    std::vector<TimeLabel> labels;
+    for (const TimeMark& mark : marks) {
+        const qreal width = metrics.horizontalAdvance(mark.label) + 1;
+        const qreal centred = markX(plot, mark.t) - width / 2;
+        const qreal left = moveIn ? std::max(plot.left(), std::min(centred, plot.right() - width)) : centred;
+        if (left < plot.left() || left + width > plot.right() + 1)
+            continue;
+        if (!labels.empty() && left < labels.back().box.right() + space)
+            continue;
+        labels.push_back({QRectF(left, top, width, metrics.height()), mark.label});
+    }
+    return labels;
+}
+
+// Drawn smoothed, so a line runs through the middle of its pixel column to stay sharp.
+qreal HistoryChart::markX(const QRectF& plot, double t) const { return std::round(xIn(plot, t)) + 0.5; }
+
 void HistoryChart::drawTimeAxis(QPainter& painter, const QRectF& plot) const
 {
-    const QColor grid = gridColor(*this);
-    const QColor text = secondaryColor(*this);
-    const QFontMetricsF metrics(font());
-    for (const TimeMark& mark : marksIn(plot)) {
-        const qreal x = std::round(xIn(plot, mark.t)) + 0.5;
-        painter.setPen(QPen(grid, 1));
+    const std::vector<TimeMark> marks = marksIn(plot);
+    painter.setPen(QPen(gridColor(*this), 1));
+    for (const TimeMark& mark : marks) {
+        const qreal x = markX(plot, mark.t);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + tickLength));
-        const qreal labelWidth = metrics.horizontalAdvance(mark.label);
-        const qreal left = x - labelWidth / 2;
-        if (left < 0 || left + labelWidth > plot.right())
-            continue;
-        painter.setPen(text);
-        painter.drawText(QRectF(left, plot.bottom() + tickLength + 1, labelWidth + 1, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, mark.label);
     }
+    painter.setPen(secondaryColor(*this));
+    for (const TimeLabel& label : labelsFor(plot, marks))
+        painter.drawText(label.box, Qt::AlignLeft | Qt::AlignTop, label.text);
 }
 
 } // namespace orvane

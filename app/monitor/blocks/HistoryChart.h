@@ -20,6 +20,12 @@ struct ChartPoint {
     bool operator==(const ChartPoint&) const = default;
 };
 
+// A time written below the plot, in the chart's coordinates.
+struct TimeLabel {
+    QRectF box;
+    QString text;
+};
+
 // A line chart of a recorded series over time, 110 points high and as wide as its container:
 // straight lines from point to point, values against a fixed axis at the trailing edge, times
 // below in the interface language. The time axis spans the points given. One painted widget:
@@ -39,6 +45,10 @@ public:
     void setColor(QColor color);
     // How axis values are written, read at every drawing so units follow the settings.
     void setLabeller(Labeller labeller);
+    // The room the value labels take beside the plot: their own width, or more where charts
+    // stacked in one column line their time axes up on the widest labels of them all.
+    qreal labelRoom() const;
+    void setLeastLabelRoom(qreal room);
 
     const std::vector<ChartPoint>& points() const { return points_; }
     const ValueAxis& axis() const { return axis_; }
@@ -48,6 +58,8 @@ public:
     // Values outside the axis stay at its ends.
     qreal yFor(double value) const;
     std::vector<TimeMark> marks() const;
+    // The marks' times as they are written at the present size.
+    std::vector<TimeLabel> timeLabels() const;
     // The corners the line is drawn through at the present size.
     const QPolygonF& line() const;
 
@@ -59,12 +71,16 @@ protected:
 
 private:
     qreal xIn(const QRectF& plot, double t) const;
+    qreal markX(const QRectF& plot, double t) const;
     std::vector<TimeMark> marksIn(const QRectF& plot) const;
+    std::vector<TimeLabel> labelsFor(const QRectF& plot, const std::vector<TimeMark>& marks) const;
+    std::vector<TimeLabel> placeLabels(const QRectF& plot, const std::vector<TimeMark>& marks, bool moveIn) const;
     const QPolygonF& lineIn(const QRectF& plot) const;
     void drawValueAxis(QPainter& painter, const QRectF& plot) const;
     void drawTimeAxis(QPainter& painter, const QRectF& plot) const;
 
     ValueAxis axis_;
+    qreal leastLabelRoom_ = 0;
     QColor color_;
     std::vector<ChartPoint> points_;
     mutable QPolygonF line_;

@@ -3,9 +3,9 @@
 #include "app/desktop/HealthActions.h"
 #include "app/monitor/MonitorFeed.h"
 #include "app/monitor/MonitorTexts.h"
-#include "app/monitor/blocks/BarValue.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/monitor/blocks/Header.h"
+#include "app/monitor/blocks/MeterBar.h"
 #include "app/text/Formatters.h"
 #include "app/text/Localization.h"
 #include "app/widgets/KV.h"
@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -52,9 +51,7 @@ BatteryDetail::BatteryDetail(const PageContext& context, QWidget* parent) : Moni
 
     auto* chargeRow = new QWidget(card_);
     chargeRow->setObjectName(QStringLiteral("chargeRow"));
-    bar_ = new QProgressBar(chargeRow);
-    bar_->setRange(0, barSteps);
-    bar_->setTextVisible(false);
+    bar_ = new MeterBar(chargeRow);
     charge_ = plainLabel(chargeFont(), chargeRow);
     charge_->setObjectName(QStringLiteral("charge"));
     auto* chargeLayout = new QHBoxLayout(chargeRow);
@@ -91,7 +88,7 @@ void BatteryDetail::refresh()
     powerSaving_->setText(title(HealthAction::openBattery));
 
     const QString charge = percent(battery.percent);
-    bar_->setValue(barValue(battery.percent));
+    bar_->setFraction(battery.percent);
     setAccessibleNameIfNew(*bar_, loc(QStringLiteral("percent")) + QStringLiteral(" ") + charge);
     charge_->setText(charge);
 

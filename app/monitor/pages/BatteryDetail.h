@@ -3,7 +3,6 @@
 #include "app/monitor/MonitorPage.h"
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace orvane {
@@ -11,6 +10,7 @@ namespace orvane {
 class Card;
 class Header;
 class KV;
+class MeterBar;
 
 // The battery page: the charge, the charging state and whatever the battery reports of
 // itself; on a machine without a battery just "no battery".
@@ -25,7 +25,7 @@ private:
     Header* header_;
     Card* card_;
     QLabel* none_;
-    QProgressBar* bar_;
+    MeterBar* bar_;
     QLabel* charge_;
     KV* state_;
     KV* time_;

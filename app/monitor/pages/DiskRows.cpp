@@ -1,6 +1,6 @@
 #include "app/monitor/pages/DiskRows.h"
 
-#include "app/monitor/blocks/BarValue.h"
+#include "app/monitor/blocks/MeterBar.h"
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
 #include "app/widgets/AccessibleTexts.h"
@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,9 +68,7 @@ void VolumeList::addRow()
     auto* lineLayout = bareLine(line);
     lineLayout->addWidget(name, 1);
     lineLayout->addWidget(space);
-    auto* bar = new QProgressBar(box);
-    bar->setRange(0, barSteps);
-    bar->setTextVisible(false);
+    auto* bar = new MeterBar(box);
     bar->setMaximumHeight(8);
     auto* column = bareColumn(box, 4);
     column->addWidget(line);
@@ -93,7 +90,7 @@ void VolumeList::setVolumes(const std::vector<VolumeInfo>& volumes)
         const VolumeInfo& volume = volumes[i];
         row.name->setText(oneLine(volume.name));
         row.space->setText(volumeSpaceText(volume));
-        row.bar->setValue(barValue(volume.usedFraction()));
+        row.bar->setFraction(volume.usedFraction());
         const QColor tint = volumeBarColor(volume, accent);
         if (row.bar->palette().color(QPalette::Highlight) != tint) {
             QPalette palette = row.bar->palette();

@@ -11,12 +11,12 @@
 #include <vector>
 
 class QLabel;
-class QProgressBar;
 class QToolButton;
 
 namespace orvane {
 
 class ElidedLabel;
+class MeterBar;
 
 // "120 GB free / 500 GB".
 QString volumeSpaceText(const VolumeInfo& volume);
@@ -42,7 +42,7 @@ private:
         QWidget* box;
         ElidedLabel* name;
         QLabel* space;
-        QProgressBar* bar;
+        MeterBar* bar;
     };
     void addRow();
 

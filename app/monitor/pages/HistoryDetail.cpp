@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvane {
@@ -116,6 +117,11 @@ HistoryDetail::ChartCard HistoryDetail::autoScaledChart(const char* name, Histor
     return addChart(name, std::nullopt, std::move(labeller));
 }
 
+std::array<const HistoryDetail::ChartCard*, 5> HistoryDetail::charts() const
+{
+    return {&cpu_, &mem_, &battery_, &down_, &temp_};
+}
+
 void HistoryDetail::refresh()
 {
     showTexts();
@@ -143,7 +149,7 @@ void HistoryDetail::showTexts()
     erase_->setText(loc(QStringLiteral("eraseHistory")));
     cancel_->setText(loc(QStringLiteral("a.cancel")));
     yes_->setText(loc(QStringLiteral("a.yes")));
-    for (const ChartCard* entry : {&cpu_, &mem_, &battery_, &down_, &temp_}) {
+    for (const ChartCard* entry : charts()) {
         setAccessibleNameIfNew(*entry->chart, entry->card->title());
         entry->chart->setColor(palette().color(QPalette::Highlight));
     }
@@ -166,6 +172,21 @@ void HistoryDetail::showCharts()
     show(battery_, std::move(series.battery));
     show(down_, std::move(series.down));
     show(temp_, std::move(series.temp));
+    alignTimeAxes();
+}
+
+// The charts stand one above the other: with the same room for their value labels, their
+// time axes line up.
+void HistoryDetail::alignTimeAxes()
+{
+    qreal widest = 0;
+    for (const ChartCard* entry : charts()) {
+        entry->chart->setLeastLabelRoom(0);
+        if (entry->card->isVisibleTo(this))
+            widest = std::max(widest, entry->chart->labelRoom());
+    }
+    for (const ChartCard* entry : charts())
+        entry->chart->setLeastLabelRoom(widest);
 }
 
 void HistoryDetail::setWeek(bool week)

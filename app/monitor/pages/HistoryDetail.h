@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -74,8 +75,11 @@ private:
     ChartCard addChart(const char* name, std::optional<double> maxY, HistoryChart::Labeller labeller);
     // A chart card whose value axis reaches the largest value of its series, never below 1.
     ChartCard autoScaledChart(const char* name, HistoryChart::Labeller labeller);
+    // Every chart card, top to bottom.
+    std::array<const ChartCard*, 5> charts() const;
     void showTexts();
     void showCharts();
+    void alignTimeAxes();
 
     TitleRow* title_;
     SegmentedControl* range_;

@@ -9,6 +9,7 @@
 #include "core/history/HistoryTime.h"
 #include "MonitorFakes.h"
 #include "PageTest.h"
+#include "support/Looks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -324,6 +325,32 @@ TEST_F(HistoryPageTest, NothingIsCutAndTheWeekIsPhotographed)
     }
 }
 
+// Percentages, rates and temperatures take different room beside their charts; the plots end
+// at one line all the same, so a moment stands at the same place in every chart.
+TEST_F(HistoryPageTest, TheStackedChartsTimeAxesLineUp)
+{
+    test::FusionScope fusion;
+    const QPalette dark = test::desktopDark();
+    load("week.json", weekEnd);
+    for (const bool week : {false, true}) {
+        open();
+        page->setPalette(dark);
+        if (week)
+            page->findChild<SegmentedControl*>("range")->option(1).click();
+        page->resize(590, page->sizeHint().height());
+        QCoreApplication::processEvents();
+        std::vector<int> ends;
+        for (const HistoryChart* chart : page->findChildren<HistoryChart*>()) {
+            if (chart->isVisibleTo(page.get()))
+                ends.push_back(chart->mapTo(page.get(), chart->plotRect().topRight().toPoint()).x());
+        }
+        ASSERT_EQ(ends.size(), 5u);
+        for (const int end : ends)
+            EXPECT_EQ(end, ends.front()) << (week ? "7 days" : "24 hours");
+        test::saveLooks(*page, week ? QStringLiteral("history-dark-7d") : QStringLiteral("history-dark-24h"));
+    }
+}
+
 TEST(TimeAxisTest, TakesTheSmallestRoundStepWhoseLabelsFit)
 {
     struct Case {
@@ -347,6 +374,37 @@ TEST(TimeAxisTest, TakesTheSmallestRoundStepWhoseLabelsFit)
     }
     EXPECT_LE(timeMarks(first, first + 86400, 20, locale, fifty).size(), 1u) << "a day in 20 pixels";
     EXPECT_TRUE(timeMarks(first, first - 60, 500, locale, fifty).empty());
+}
+
+// The first minutes of a history: the round minutes may fall at or near the ends of the axis,
+// yet a time is written under it, inside the plot's width. Read from the drawn pixels.
+TEST(HistoryChartTest, AFewMinutesShowTheirTimes)
+{
+    struct Case {
+        int points;    // a minute apart
+        double offset; // seconds past a round minute of the first point
+        int width;
+    };
+    const double minute = 1766253600; // a round minute in every time zone
+    for (const Case& c : {Case{2, 0, 540}, Case{2, 2, 540}, Case{2, 58, 540}, Case{3, 0, 540}, Case{2, 30, 300},
+                          Case{4, 55, 300}}) {
+        std::vector<ChartPoint> points;
+        for (int i = 0; i < c.points; ++i)
+            points.push_back({minute + c.offset + 60.0 * i, 0.5});
+        HistoryChart chart(1.0, Qt::blue);
+        chart.setPalette(QPalette(Qt::white));
+        chart.resize(c.width, chart.sizeHint().height());
+        chart.setPoints(points);
+        const QImage image = chart.grab().toImage();
+        const QRectF plot = chart.plotRect();
+        const QColor background = chart.palette().color(QPalette::Window);
+        int inside = 0, beyond = 0;
+        for (int y = int(plot.bottom()) + 5; y < image.height(); ++y) // below the ticks
+            for (int x = 0; x < image.width(); ++x)
+                (x <= plot.right() ? inside : beyond) += image.pixelColor(x, y) != background;
+        EXPECT_GT(inside, 20) << c.points << " points from " << c.offset << " s in " << c.width;
+        EXPECT_EQ(beyond, 0) << c.points << " points from " << c.offset << " s in " << c.width;
+    }
 }
 
 TEST(HistoryChartTest, AWeekIsDrawnThroughAtMostFourCornersAColumnKeepingItsPeaks)

@@ -9,12 +9,16 @@
 #include "app/widgets/KV.h"
 #include "app/widgets/ValueLabel.h"
 #include "MonitorFakes.h"
+#include "support/Looks.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +159,75 @@ TEST_P(MonitorLooksTest, AtTheSmallestSizeInRussianHelpWrapsAndKeysStayWhole)
             EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(value->text())) << value->text().toStdString();
         }
     }
+}
+
+// Drawn in the Fusion style, in its light palette and in a desktop's dark one.
+class MonitorInFusionTest : public ::testing::Test {
+protected:
+    MonitorInFusionTest() { fill(bench.feed); }
+
+    std::unique_ptr<QWidget> viewOf(MonSection section, const QPalette& palette)
+    {
+        auto host = std::make_unique<QWidget>();
+        host->setPalette(palette);
+        host->resize(820, 560);
+        nav.setSel(section);
+        view = new MonitorView(nav, bench.context(), host.get());
+        view->resize(host->size());
+        host->show();
+        view->setLive(true);
+        return host;
+    }
+
+    test::FusionScope fusion;
+    test::TextChoicesScope english{test::english()};
+    test::PageBench bench;
+    MonitorNav nav;
+    MonitorView* view = nullptr;
+};
+
+// The battery's charge (62 %) and the second volume's use (6 %) leave the bar's far end empty;
+// that part stands apart from the card the bar sits on.
+TEST_F(MonitorInFusionTest, TheEmptyPartOfABarShowsOnItsCard)
+{
+    struct Case {
+        Module module;
+        const char* holder; // the bar's nearest named ancestor
+    };
+    const std::pair<const char*, QPalette> palettes[] = {{"light", test::FusionScope::light()},
+                                                         {"dark", test::desktopDark()}};
+    for (const auto& [paletteName, palette] : palettes) {
+        for (const Case& c : {Case{Module::battery, "chargeRow"}, Case{Module::disk, "volume1"}}) {
+            const std::string what = std::string(rawValue(c.module)) + " in " + paletteName;
+            auto host = viewOf(MonSection::of(c.module), palette);
+            const auto* bar = view->page()->findChild<QWidget*>(c.holder)->findChild<QProgressBar*>();
+            ASSERT_NE(bar, nullptr) << what;
+            const QImage image = host->grab().toImage();
+            test::saveLooks(*host, QStringLiteral("bars-%1-%2").arg(QString::fromLatin1(rawValue(c.module).data()),
+                                                                  QString::fromLatin1(paletteName)));
+            const QColor empty = image.pixelColor(bar->mapTo(host.get(), QPoint(bar->width() * 19 / 20, bar->height() / 2)));
+            const QColor card = palette.color(QPalette::Base);
+            EXPECT_GE(test::contrast(empty, card), 1.4)
+                << what << ": " << empty.name().toStdString() << " on " << card.name().toStdString();
+        }
+    }
+}
+
+// Pages that scroll and pages that do not give their cards the same room, so nothing moves
+// sideways from page to page.
+TEST_F(MonitorInFusionTest, EveryPageHasTheSameWidth)
+{
+    std::map<std::string, int> widths;
+    for (const Module module : allModules) {
+        auto host = viewOf(MonSection::of(module), QApplication::palette());
+        QCoreApplication::processEvents(); // lays the scrolling area out
+        widths[std::string(rawValue(module))] = view->page()->width();
+    }
+    auto host = viewOf(MonSection::history(), QApplication::palette());
+    QCoreApplication::processEvents();
+    widths["history"] = view->page()->width();
+    for (const auto& [page, width] : widths)
+        EXPECT_EQ(width, widths.at("cpu")) << page;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MonitorLooksTest,

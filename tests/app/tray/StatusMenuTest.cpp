@@ -92,6 +92,26 @@ TEST_F(StatusMenuTest, QuickActionsModesAndTheRest)
                                   "mode full", "monitor", "settings", "site", "quit"}));
 }
 
+// The state item cannot be chosen, yet its dot keeps the level's colour: a disabled item's icon
+// is otherwise drawn grey in every theme.
+TEST_F(StatusMenuTest, TheStateDotKeepsItsLevelsColour)
+{
+    for (const test::Trouble trouble : {test::Trouble::none, test::Trouble::diskWarning, test::Trouble::busyProcessor}) {
+        const auto health = test::trayData(trouble).health;
+        QMenu menu;
+        fillStatusMenu(menu, health, *settings, handlers);
+        ASSERT_FALSE(entry(menu, "state")->isEnabled());
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        const QColor dot = settings->levelColor(overall(health));
+        int dotPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dotPixels += image.pixelColor(x, y) == dot;
+        EXPECT_GE(dotPixels, 10) << "level " << rawValue(overall(health));
+    }
+}
+
 TEST_F(StatusMenuTest, TheKeyChangesWithWhatTheMenuShows)
 {
     const auto healthy = test::trayData(test::Trouble::none).health;

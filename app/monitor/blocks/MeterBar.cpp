@@ -1,0 +1,29 @@
+#include "app/monitor/blocks/MeterBar.h"
+
+#include "app/monitor/blocks/BarValue.h"
+#include "app/widgets/PaletteTints.h"
+
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
+namespace orvane {
+
+MeterBar::MeterBar(QWidget* parent) : QProgressBar(parent)
+{
+    setRange(0, barSteps);
+    setTextVisible(false);
+}
+
+void MeterBar::setFraction(double fraction) { setValue(barValue(fraction)); }
+
+// The track is worked out at each painting, so it follows a change of palette at once.
+void MeterBar::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    option.palette.setColor(QPalette::Base, trackColor(palette()));
+    painter.drawControl(QStyle::CE_ProgressBar, option);
+}
+
+} // namespace orvane
