@@ -1,6 +1,6 @@
 #include "tools/nettop/CacheFolder.h"
 
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 #include "core/linux/FileOwner.h"
 
 #include <fcntl.h>

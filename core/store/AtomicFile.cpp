@@ -1,4 +1,4 @@
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 
 #include "core/linux/FileDescriptor.h"
 #include "core/linux/WriteAll.h"
