@@ -19,8 +19,8 @@ user=65534
 
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups "$@"; }
 
-# case name, what the link leads to ("file" or "nowhere", or "none" for no folders at all),
-# and the change ("cloud" or "key").
+# case name, what is at settings.json (a link to a "file" of root's or to "nowhere", the user's
+# "own" file, or "none": no folders at all), and the change ("cloud" or "key").
 run_case() {
   local name=$1 planted=$2 change=$3
   echo "== $name: link to $planted, change by $change"
@@ -29,19 +29,27 @@ run_case() {
   chmod 700 "$top/run" "$top/root"
   chmod 755 "$top"
   local target="$top/root/settings.json"
-  if [ "$planted" != none ]; then
-    mkdir -p "$home/config/Orvane"
-    printf '{"sync": true, "ping": false, "wifiName": false, "interval": 1}\n' > "$top/root/settings.json"
-    chmod 600 "$target"
-    [ "$planted" = nowhere ] && target="$top/root/far/away/settings.json"
-    ln -s "$target" "$home/config/Orvane/settings.json"
-  fi
+  local settings='{"sync": true, "ping": false, "wifiName": false, "interval": 1}'
+  case $planted in
+    file | nowhere)
+      mkdir -p "$home/config/Orvane"
+      printf '%s\n' "$settings" > "$top/root/settings.json"
+      chmod 600 "$target"
+      [ "$planted" = nowhere ] && target="$top/root/far/away/settings.json"
+      ln -s "$target" "$home/config/Orvane/settings.json"
+      ;;
+    own)
+      mkdir -p "$home/config/Orvane"
+      target="$home/config/Orvane/settings.json"
+      printf '%s\n' "$settings" > "$target"
+      ;;
+  esac
   chown -hR $user:$user "$home"
   local before="(none)"
   [ -f "$target" ] && before=$(sha256sum < "$target" | cut -c1-16)
   local open=monitor
   [ "$change" = key ] && open=settings
-  env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+  env -u DBUS_SESSION_BUS_ADDRESS QT_LOGGING_RULES="orvane.settings.debug=true" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$top/run" QZ_OPEN=$open "$program" >"$top/out.txt" 2>&1 &
   local app=$!
   pids+=($app)
@@ -68,10 +76,13 @@ run_case() {
   echo "  made or owned by root in the home:"
   find "$home" -uid 0 -printf '    %P\n'
   echo "  beside the target: $(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ')"
-  grep -i "another user\|settings" "$top/out.txt" | sed 's/^/  log: /' | head -5 || true
+  # The first refusal is a warning, every later one a debug line: more than one means a change was refused.
+  echo "  settings writes refused: $(grep -c "orvane.settings.*config/Orvane is in a folder of another user" "$top/out.txt" || true)"
+  grep -i "another user\|settings" "$top/out.txt" | sort -u | sed 's/^/  log: /' | head -5 || true
 }
 
 run_case planted-file file cloud
 run_case planted-file-key file key
 run_case planted-nowhere nowhere key
+run_case own-file own cloud
 run_case empty-home none cloud
