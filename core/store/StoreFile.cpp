@@ -36,18 +36,15 @@ std::optional<std::string> readOpen(int fd, size_t maxSize)
     return text;
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
 // Enough numbered names for every damaged copy a user could plausibly collect.
 constexpr int maxNumberedCopies = 100;
 
 bool keepNumberedCopy(const std::filesystem::path& file)
 {
-    std::error_code error;
-    const auto present = [&error](const std::filesystem::path& path) { return std::filesystem::exists(std::filesystem::symlink_status(path, error)); };
+    const auto present = [](const std::filesystem::path& path) {
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    };
     if (!present(file))
         return true;
     for (int n = 1; n <= maxNumberedCopies; ++n) {
