@@ -1,6 +1,6 @@
 // A full week of history: 10,080 minute points and 13 months of traffic.
 #include "bench/FullWeek.h"
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryStore.h"
 

@@ -6,7 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "bench/FullWeek.h"
 #include "bench/Probes.h"
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
 #include <QCoreApplication>

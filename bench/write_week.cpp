@@ -1,7 +1,7 @@
 // Writes a full week of history ending now into <folder>/history.json, so that a measured run
 // carries the history a program that has run for a week holds.
 #include "bench/FullWeek.h"
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "app/desktop/DesktopEntry.h"
 #include "app/desktop/ExecLine.h"
-#include "app/settings/SettingsFile.h"
 #include "core/linux/ReadFile.h"
+#include "core/store/StoreFile.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,6 +23,21 @@ std::string entryText(const std::filesystem::path& executable)
            "Name=Orvane\n"
            "Exec=" + escapeDesktopValue(quoteExecArgument(executable.string())) + "\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+// The entry as a user's file is kept: a link there (a dotfiles folder) is followed, and root
+// writes none in another user's home.
+constexpr StoreRules entryRules{
+    .maxSize = 64 << 10,
+    .link = LinkAtName::followed,
+    .asides = AsideCopies::numbered,
+    .area = diag::Area::desktop,
+    .unsaved = "starting at login is not changed",
+};
+
+bool writeEntry(const std::filesystem::path& file, std::string_view text)
+{
+    return StoreFile(file, entryRules).write(text) == Saved::written;
 }
 
 // Overrides a system-wide entry of the same name, which cannot be deleted.
@@ -50,9 +65,9 @@ std::filesystem::path LoginItem::currentExecutable()
 bool LoginItem::setEnabled(bool on)
 {
     if (on)
-        return executableIsPermanent() && writeSettingsFile(userEntry(), entryText(executable_));
+        return executableIsPermanent() && writeEntry(userEntry(), entryText(executable_));
     if (systemEntry())
-        return writeSettingsFile(userEntry(), hiddenEntryText);
+        return writeEntry(userEntry(), hiddenEntryText);
     std::error_code error;
     std::filesystem::remove(userEntry(), error);
     return !error;

@@ -1,8 +1,6 @@
 #include "app/monitor/WindowFrames.h"
 
 #include "core/diagnostics/Diagnostics.h"
-#include "core/history/AtomicFile.h"
-#include "core/history/StoreFile.h"
 #include "core/linux/UserFolders.h"
 
 #include <QJsonDocument>
@@ -12,26 +10,29 @@ namespace orvane {
 
 namespace {
 
-QJsonObject readAll(const std::filesystem::path& file)
+QJsonObject readAll(const StoreFile& file)
 {
-    const auto text = readStoreFile(file, WindowFrames::maxFileSize);
-    if (!text)
+    const auto reading = file.read();
+    if (reading.found != StoreFile::Found::text)
         return {};
-    return QJsonDocument::fromJson(QByteArray::fromRawData(text->data(), qsizetype(text->size()))).object();
+    return QJsonDocument::fromJson(QByteArray::fromRawData(reading.text.data(), qsizetype(reading.text.size()))).object();
 }
+
+constexpr StoreRules framesRules{
+    .maxSize = WindowFrames::maxFileSize,
+    .link = LinkAtName::replaced,
+    .asides = AsideCopies::latest,
+    .area = diag::Area::settings,
+    .unsaved = "window frames are not saved",
+};
 
 } // namespace
 
 WindowFrames::WindowFrames(std::filesystem::path file, StoreWriter writingAs)
-    : file_(std::move(file)), writingAs_(std::move(writingAs))
+    : file_(std::move(file), framesRules, std::move(writingAs))
 {
-    if (!file_.empty() && mayWriteIn(folder(), writingAs_))
-        removeLeftoverTemporaries(file_);
-}
-
-std::filesystem::path WindowFrames::folder() const
-{
-    return file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (!file_.path().empty())
+        file_.removeLeftovers();
 }
 
 std::filesystem::path WindowFrames::defaultFile()
@@ -41,7 +42,7 @@ std::filesystem::path WindowFrames::defaultFile()
 
 std::optional<QByteArray> WindowFrames::load(const std::string& name) const
 {
-    if (file_.empty())
+    if (file_.path().empty())
         return std::nullopt;
     const QJsonValue value = readAll(file_).value(QString::fromStdString(name));
     if (!value.isString())
@@ -54,23 +55,16 @@ std::optional<QByteArray> WindowFrames::load(const std::string& name) const
 
 bool WindowFrames::save(const std::string& name, const QByteArray& frame)
 {
-    if (file_.empty())
+    if (file_.path().empty())
         return false;
-    const StoreFolder place = prepareStoreFolder(folder(), writingAs_);
-    if (place == StoreFolder::anotherUsers) {
-        diag::warnOnce(diag::Area::settings, "another user's " + folder().string(),
-                       folder().string() + " is in a folder of another user, and running as root this program writes in"
-                                           " no other user's folder: window frames are not saved");
-        return false;
-    }
     QJsonObject all = readAll(file_);
     all.insert(QString::fromStdString(name), QString::fromLatin1(frame.toBase64()));
     const QByteArray text = QJsonDocument(all).toJson(QJsonDocument::Compact);
-    if (place == StoreFolder::ready && writeFileAtomically(file_, std::string_view(text.constData(), std::size_t(text.size()))))
-        return true;
-    diag::warnOnce(diag::Area::settings, "save " + file_.string(),
-                   file_.string() + " cannot be written: window frames are not kept for the next run");
-    return false;
+    const Saved saved = file_.write(std::string_view(text.constData(), std::size_t(text.size())));
+    if (saved == Saved::failed)
+        diag::warnOnce(diag::Area::settings, "save " + file_.path().string(),
+                       file_.path().string() + " cannot be written: window frames are not kept for the next run");
+    return saved == Saved::written;
 }
 
 } // namespace orvane

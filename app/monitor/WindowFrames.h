@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/StoreFile.h"
+#include "core/store/StoreFile.h"
 
 #include <QByteArray>
 
@@ -34,10 +34,7 @@ public:
     static constexpr size_t maxFileSize = 64 << 10;
 
 private:
-    std::filesystem::path folder() const;
-
-    std::filesystem::path file_;
-    StoreWriter writingAs_;
+    StoreFile file_;
 };
 
 } // namespace orvane

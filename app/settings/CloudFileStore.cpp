@@ -2,8 +2,6 @@
 
 #include "app/settings/SettingsFile.h"
 #include "core/diagnostics/Diagnostics.h"
-#include "core/history/AtomicFile.h"
-#include "core/linux/ReadFile.h"
 
 #include <QCryptographicHash>
 #include <QMetaObject>
@@ -18,17 +16,19 @@ std::string fingerprintOf(std::string_view content)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 } // namespace
 
 CloudFileStore::CloudFileStore(std::filesystem::path file, std::filesystem::path seenFile,
-                               std::unique_ptr<FileWatch> watch)
-    : file_(std::move(file))
-    , seenFile_(std::move(seenFile))
+                               std::unique_ptr<FileWatch> watch, StoreWriter writingAs)
+    : file_(std::move(file), settingsFileRules, writingAs)
+    , seenFile_(std::move(seenFile), settingsFileRules, writingAs)
     , watch_(std::move(watch))
 {
-    removeLeftoverTemporaries(resolveLinks(file_));
-    removeLeftoverTemporaries(resolveLinks(seenFile_));
-    seen_ = sys::readLine(seenFile_).value_or("");
+    file_.removeLeftovers();
+    seenFile_.removeLeftovers();
+    seen_ = firstLine(seenFile_.read().text);
     const auto reading = readFile();
     if (reading.readable)
         values_ = reading.values;
@@ -58,12 +58,9 @@ void CloudFileStore::synchronize()
 void CloudFileStore::onExternalChange(std::function<void()> handler)
 {
     handler_ = std::move(handler);
-    const auto target = resolveLinks(file_);
-    const auto folder = target.parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    file_.prepareFolder();
     if (watch_)
-        watch_->watch(folder, target.filename().string(), [this] {
+        watch_->watch(file_.folder(), file_.target().filename().string(), [this] {
             flushPending();
             takeOutsideChange();
         });
@@ -73,20 +70,24 @@ void CloudFileStore::onExternalChange(std::function<void()> handler)
 CloudFileStore::Reading CloudFileStore::readFile() const
 {
     Reading reading;
-    std::error_code error;
-    reading.exists = std::filesystem::exists(file_, error);
-    if (!reading.exists)
+    const auto found = file_.read();
+    reading.exists = found.found != StoreFile::Found::nothing;
+    const std::string name = file_.path().string();
+    if (found.found == StoreFile::Found::unreadable) {
+        diag::warnOnce(diag::Area::settings, "load " + name,
+                       name + " cannot be read, is no plain file, or is over 256 KiB: taken as no change");
         return reading;
-    const auto text = sys::readFile(file_);
-    const auto decoded = text ? decodeStoreFile(*text) : std::nullopt;
+    }
+    const auto decoded = reading.exists ? decodeStoreFile(found.text) : std::nullopt;
     if (!decoded) {
         // A sync tool's half-written file reads so for a moment; only a lasting cause is news.
-        diag::debug(diag::Area::settings, file_.string() + " cannot be read as a store: taken as no change");
+        if (reading.exists)
+            diag::debug(diag::Area::settings, name + " cannot be read as a store: taken as no change");
         return reading;
     }
     reading.readable = true;
     reading.values = *decoded;
-    reading.fingerprint = fingerprintOf(*text);
+    reading.fingerprint = fingerprintOf(found.text);
     return reading;
 }
 
@@ -103,14 +104,15 @@ void CloudFileStore::flushPending()
     for (const auto& [key, value] : pending_.items())
         merged[key] = value;
     const auto content = encodeStoreFile(merged);
-    if (!writeSettingsFile(file_, content)) {
-        diag::warnOnce(diag::Area::settings, "save " + file_.string(), file_.string() + " cannot be written");
+    const Saved saved = file_.write(content);
+    if (saved == Saved::failed)
+        diag::warnOnce(diag::Area::settings, "save " + file_.path().string(), file_.path().string() + " cannot be written");
+    if (saved != Saved::written)
         return;
-    }
     values_ = merged;
     pending_ = StoredValue::object();
     seen_ = fingerprintOf(content);
-    writeSettingsFile(seenFile_, seen_ + "\n");
+    seenFile_.write(seen_ + "\n");
 }
 
 void CloudFileStore::takeOutsideChange()
@@ -124,7 +126,7 @@ void CloudFileStore::adopt(const Reading& reading)
 {
     values_ = reading.values;
     seen_ = reading.fingerprint;
-    writeSettingsFile(seenFile_, seen_ + "\n");
+    seenFile_.write(seen_ + "\n");
     announce();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/settings/FileWatch.h"
 #include "app/settings/KeyValueStore.h"
+#include "core/store/StoreFile.h"
 
 #include <QObject>
 
@@ -23,9 +24,13 @@ namespace orvane {
 // A change is external when the file's content differs from what this program last wrote
 // or read; the fingerprint of that content is kept in `seenFile`, so a file that changed
 // while the program was closed counts as one external change once a handler is registered.
+//
+// Where `writingAs` may not write (root in another user's folder), the files are read and
+// watched, and this program's changes wait in memory.
 class CloudFileStore : public CloudKeyValueStore {
 public:
-    CloudFileStore(std::filesystem::path file, std::filesystem::path seenFile, std::unique_ptr<FileWatch> watch);
+    CloudFileStore(std::filesystem::path file, std::filesystem::path seenFile, std::unique_ptr<FileWatch> watch,
+                   StoreWriter writingAs = StoreWriter::running());
 
     MaybeStored object(const std::string& key) const override;
     void set(const std::string& key, const StoredValue& value) override;
@@ -46,8 +51,8 @@ private:
     void adopt(const Reading& reading);
     void announce();
 
-    std::filesystem::path file_;
-    std::filesystem::path seenFile_;
+    StoreFile file_;
+    StoreFile seenFile_;
     std::unique_ptr<FileWatch> watch_;
     StoredValue values_ = StoredValue::object();
     StoredValue pending_ = StoredValue::object();

@@ -1,14 +1,18 @@
 #pragma once
 
-#include <filesystem>
-#include <string_view>
+#include "core/store/StoreFile.h"
 
 namespace orvane {
 
-// Replaces a settings file's whole content atomically. A symbolic link (a file kept in a
-// dotfiles repository or linked into a synced folder) is followed and the new file is
-// written beside its target, so the link survives; a missing folder is created. False, with
-// the old file intact, when the write fails.
-bool writeSettingsFile(const std::filesystem::path& path, std::string_view content);
+// How the settings and cloud files are kept. A link at the name is followed (a file kept in
+// a dotfiles repository or linked into a synced folder), and every damaged copy is kept.
+// The files hold a few kilobytes; the bound is far above any the program writes.
+inline constexpr StoreRules settingsFileRules{
+    .maxSize = 256 << 10,
+    .link = LinkAtName::followed,
+    .asides = AsideCopies::numbered,
+    .area = diag::Area::settings,
+    .unsaved = "setting changes last only until the program quits",
+};
 
 } // namespace orvane

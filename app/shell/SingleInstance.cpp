@@ -1,7 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
 #include "core/linux/FileOwner.h"
-#include "core/linux/RuntimeFolder.h"
+#include "core/store/RuntimeFolder.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,13 +1,9 @@
 #include "core/history/HistoryStore.h"
 
 #include "core/diagnostics/Diagnostics.h"
-#include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -57,21 +53,29 @@ struct Loaded {
     bool unreadable = false; // there is a file, but it cannot be read or decoded
 };
 
-Loaded load(const fs::path& file)
+// A file many times the size of a week of points is no history this program wrote, and would
+// cost its size in memory at every start and in writes every minute.
+constexpr StoreRules historyRules{
+    .maxSize = HistoryStore::maxFileSize,
+    .link = LinkAtName::replaced,
+    .asides = AsideCopies::latest,
+    .area = diag::Area::history,
+    .unsaved = "the history is not saved",
+};
+
+Loaded load(const StoreFile& file)
 {
-    // Only a file that is surely not there is no history. A folder that cannot be searched, a
-    // loop of links or a failing disk may hide a week of points, which is kept aside before
-    // anything replaces it.
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT)
+    // A folder that cannot be searched, a loop of links or a failing disk may hide a week of
+    // points, which is kept aside before anything replaces it.
+    const auto reading = file.read();
+    if (reading.found == StoreFile::Found::nothing)
         return {};
-    // A file many times the size of a week of points is no history this program wrote, and would
-    // cost its size in memory at every start and in writes every minute.
-    const auto text = readStoreFile(file, HistoryStore::maxFileSize);
-    auto history = text ? decodeHistory(*text) : std::nullopt;
+    const bool read = reading.found == StoreFile::Found::text;
+    auto history = read ? decodeHistory(reading.text) : std::nullopt;
     if (!history) {
-        diag::warnOnce(diag::Area::history, "load " + file.string(),
-                       file.string() + (text ? " is no history file" : " cannot be read, is no plain file, or is over 32 MB")
+        const std::string name = file.path().string();
+        diag::warnOnce(diag::Area::history, "load " + name,
+                       name + (read ? " is no history file" : " cannot be read, is no plain file, or is over 32 MB")
                            + ": the history starts empty, and the file is kept as .bad before the first save");
         return {{}, true};
     }
@@ -81,20 +85,13 @@ Loaded load(const fs::path& file)
 } // namespace
 
 HistoryStore::HistoryStore(const fs::path& folder, const sys::Clock& clock, const StoreWriter& writingAs)
-    : clock(clock), file(folder / "history.json"), lastFlush(clock.wall())
+    : clock(clock), file(folder / "history.json", historyRules, writingAs), lastFlush(clock.wall())
 {
-    fs::path aside = file;
-    aside += ".bad";
-    writable = prepareStoreFolder(folder, writingAs) != StoreFolder::anotherUsers;
-    if (writable)
-        removeLeftoverTemporaries(file, aside);
-    else
-        diag::warnOnce(diag::Area::history, "another user's " + folder.string(),
-                       folder.string() + " is in a folder of another user, and running as root this program writes in"
-                                         " no other user's folder: the history is not saved");
+    writable = file.prepareFolder() != StoreFolder::anotherUsers;
+    file.removeLeftovers();
     Loaded loaded = load(file);
     data = std::move(loaded.history);
-    writer = std::make_unique<HistoryWriter>(file, aside, loaded.unreadable);
+    writer = std::make_unique<HistoryWriter>(file, loaded.unreadable);
     if (!data.points.empty() && writable)
         writer->prime(data);
 }

@@ -3,7 +3,7 @@
 #include "core/health/Snapshot.h"
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryWriter.h"
-#include "core/history/StoreFile.h"
+#include "core/store/StoreFile.h"
 #include "core/linux/Clock.h"
 
 #include <chrono>
@@ -58,7 +58,7 @@ public:
     size_t pointCount(double last, TimePoint now) const;
     const std::map<std::string, MonthTraffic>& monthly() const { return data.monthly; }
     const HistoryFile& history() const { return data; }
-    const std::filesystem::path& url() const { return file; }
+    const std::filesystem::path& url() const { return file.path(); }
 
     // Forgets all points and months and removes the file, after any save handed over before.
     void erase();
@@ -79,7 +79,7 @@ private:
     const sys::Clock& clock;
     std::optional<std::chrono::nanoseconds> zoneReadAt; // by the monotonic clock
     HistoryFile data;
-    std::filesystem::path file;
+    StoreFile file;
     bool writable = true;
     Accumulator acc;
     TimePoint lastFlush;

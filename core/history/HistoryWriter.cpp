@@ -1,15 +1,12 @@
 #include "core/history/HistoryWriter.h"
 
 #include "core/diagnostics/Diagnostics.h"
-#include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
-
-#include <unistd.h>
 
 namespace orvane {
 
-HistoryWriter::HistoryWriter(std::filesystem::path file, std::filesystem::path aside, bool keepAsideFirst)
-    : file(std::move(file)), aside(std::move(aside)), keepAside(keepAsideFirst), thread([this] { run(); })
+HistoryWriter::HistoryWriter(StoreFile file, bool keepAsideFirst)
+    : file(std::move(file)), keepAside(keepAsideFirst), thread([this] { run(); })
 {
 }
 
@@ -94,18 +91,18 @@ void HistoryWriter::carryOut(const Request& request)
     }
     // An unreadable file is never replaced before a copy of it is safe.
     if (keepAside) {
-        if (!keepFileAside(file, aside)) {
-            diag::warnOnce(diag::Area::history, "keep aside " + file.string(),
-                           file.string() + " cannot be kept aside: nothing is saved until it can be");
+        if (!file.keepAside()) {
+            diag::warnOnce(diag::Area::history, "keep aside " + file.path().string(),
+                           file.path().string() + " cannot be kept aside: nothing is saved until it can be");
             return;
         }
         keepAside = false;
     }
     if (request.kind == Request::Kind::erase)
-        ::unlink(file.c_str());
-    else if (!writeFileAtomically(file, *text))
-        diag::warnOnce(diag::Area::history, "save " + file.string(),
-                       file.string() + " cannot be written: the history is kept in memory and saved again each minute");
+        file.remove();
+    else if (file.write(*text) != Saved::written)
+        diag::warnOnce(diag::Area::history, "save " + file.path().string(),
+                       file.path().string() + " cannot be written: the history is kept in memory and saved again each minute");
 }
 
 } // namespace orvane

@@ -2,9 +2,9 @@
 
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryFileFormat.h"
+#include "core/store/StoreFile.h"
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,9 +16,9 @@ namespace orvane {
 // fixes the whole file, a request still waiting is replaced by the next one.
 class HistoryWriter {
 public:
-    // keepAsideFirst: the file at `file` could not be read, so before anything replaces or
-    // removes it, it is kept as `aside`.
-    HistoryWriter(std::filesystem::path file, std::filesystem::path aside, bool keepAsideFirst);
+    // keepAsideFirst: the file could not be read, so before anything replaces or removes it,
+    // it is kept aside.
+    HistoryWriter(StoreFile file, bool keepAsideFirst);
     ~HistoryWriter(); // carries out the waiting request first
 
     HistoryWriter(const HistoryWriter&) = delete;
@@ -41,8 +41,7 @@ private:
     void run();
     void carryOut(const Request& request);
 
-    const std::filesystem::path file;
-    const std::filesystem::path aside;
+    const StoreFile file;
     bool keepAside; // only touched by the writer thread after construction
     HistoryEncoder encoder; // likewise
 

@@ -1,8 +1,8 @@
 #include "tools/nettop/CacheFolder.h"
 
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 #include "core/linux/FileOwner.h"
-#include "core/linux/RuntimeFolder.h"
+#include "core/store/RuntimeFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

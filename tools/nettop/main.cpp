@@ -1,6 +1,6 @@
 // orvane-nettop: prints, per process of this user (every process for root), the bytes its
 // open TCP connections received and sent, as one comma-separated sample.
-#include "core/history/StoreFile.h"
+#include "core/store/StoreFile.h"
 #include "core/linux/Clock.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/SockDiag.h"

@@ -3,7 +3,11 @@
 #include "app/settings/InotifyWatch.h"
 #include "core/linux/ReadFile.h"
 #include "NestedStoreFile.h"
+#include "StoreObstacles.h"
 #include "support/EventLoop.h"
+#include "support/HeardDiagnostics.h"
+#include "support/StoreWriters.h"
+#include "support/TempFolder.h"
 
 #include <QTemporaryDir>
 
@@ -23,10 +27,12 @@ class CloudFileStoreTest : public testing::Test {
 protected:
     fs::path at(const char* name) const { return fs::path(dir.path().toStdString()) / name; }
 
-    std::unique_ptr<CloudFileStore> open(bool watched = true)
+    std::unique_ptr<CloudFileStore> open(bool watched = true, const fs::path& folder = {},
+                                         StoreWriter writingAs = StoreWriter::running())
     {
-        auto store = std::make_unique<CloudFileStore>(at("cloud-kv.json"), at("cloud-kv.seen"),
-                                                      watched ? std::make_unique<InotifyWatch>() : nullptr);
+        const fs::path in = folder.empty() ? at("") : folder;
+        auto store = std::make_unique<CloudFileStore>(in / "cloud-kv.json", in / "cloud-kv.seen",
+                                                      watched ? std::make_unique<InotifyWatch>() : nullptr, std::move(writingAs));
         store->onExternalChange([this] { ++changes; });
         return store;
     }
@@ -184,6 +190,64 @@ TEST_F(CloudFileStoreTest, AFileLinkedIntoASyncedFolderStaysLinkedAndIsWatchedTh
     replaceByRename(at("Sync/orvane.json"), R"({"theme": "mono"})");
     ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_EQ(readText(store->object("theme")), "mono");
+}
+
+TEST_F(CloudFileStoreTest, ACloudFileThatIsNoPlainFileOrIsTooLargeIsNoChangeAndIsNotWrittenOver)
+{
+    for (const auto& obstacle : test::storeObstacles()) {
+        SCOPED_TRACE(obstacle.what);
+        const fs::path folder = at(obstacle.what);
+        fs::create_directories(folder);
+        obstacle.place(folder / "cloud-kv.json");
+        const auto before = test::everythingIn(folder);
+        test::HeardDiagnostics log;
+        auto store = open(false, folder);
+        EXPECT_EQ(store->object("theme"), std::nullopt);
+        store->set("bits", true);
+        store->synchronize();
+        EXPECT_EQ(store->object("bits"), json(true)) << "the pending value waits";
+        EXPECT_EQ(test::everythingIn(folder), before);
+        EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, (folder / "cloud-kv.json").string() + " cannot be read"), 1u);
+    }
+}
+
+TEST_F(CloudFileStoreTest, ASeenFileThatIsNoPlainFileOrIsTooLargeIsNoneSeen)
+{
+    for (const auto& obstacle : test::storeObstacles()) {
+        SCOPED_TRACE(obstacle.what);
+        const fs::path folder = at(obstacle.what);
+        fs::create_directories(folder);
+        writeInPlace(folder / "cloud-kv.json", R"({"theme": "mono"})");
+        obstacle.place(folder / "cloud-kv.seen");
+        if (obstacle.device) {
+            // Only read: an answer to the change would write the seen file.
+            EXPECT_EQ(readText(CloudFileStore(folder / "cloud-kv.json", folder / "cloud-kv.seen", nullptr).object("theme")), "mono");
+            continue;
+        }
+        changes = 0;
+        auto store = open(false, folder);
+        settle();
+        EXPECT_EQ(changes, 1) << "the file counts as one change at the start";
+        EXPECT_EQ(readText(store->object("theme")), "mono");
+        store->set("bits", true);
+        EXPECT_EQ(fileContent(folder / "cloud-kv.json"), json::parse(R"({"theme": "mono", "bits": true})"));
+    }
+}
+
+TEST_F(CloudFileStoreTest, RunningAsRootInAnotherUsersFolderNothingIsMadeOrWrittenAndTheWatchMakesNoFolder)
+{
+    for (const auto& found : test::inAnotherUsersHome()) {
+        SCOPED_TRACE(found.what);
+        const test::AnotherUsersHome home(found, {"cloud-kv.json", "cloud-kv.seen"});
+        auto store = open(true, home.folder(), home.root());
+        settle();
+        EXPECT_EQ(store->object("theme"), found.theme ? MaybeStored(json(found.theme)) : std::nullopt);
+        store->set("theme", "soft");
+        store->synchronize();
+        settle();
+        EXPECT_EQ(readText(store->object("theme")), "soft") << "kept in memory";
+        EXPECT_TRUE(home.unchanged());
+    }
 }
 
 } // namespace

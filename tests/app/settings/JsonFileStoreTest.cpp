@@ -2,6 +2,10 @@
 
 #include "core/linux/ReadFile.h"
 #include "NestedStoreFile.h"
+#include "StoreObstacles.h"
+#include "support/HeardDiagnostics.h"
+#include "support/StoreWriters.h"
+#include "support/TempFolder.h"
 
 #include <QTemporaryDir>
 
@@ -122,6 +126,42 @@ TEST_F(JsonFileStoreTest, ADamagedFileIsMovedAsideOnlyOnce)
     JsonFileStore reopened(at("settings.json"));
     EXPECT_EQ(reopened.object("bits"), json(true));
     EXPECT_EQ(reopened.object("tempF"), json(true));
+}
+
+TEST_F(JsonFileStoreTest, WhatIsNoPlainFileOrIsTooLargeReadsAsTheDefaultsAndSaysSoOnce)
+{
+    for (const auto& obstacle : test::storeObstacles()) {
+        SCOPED_TRACE(obstacle.what);
+        const fs::path file = at(obstacle.what) / "settings.json";
+        fs::create_directories(file.parent_path());
+        obstacle.place(file);
+        test::HeardDiagnostics log;
+        JsonFileStore store(file);
+        EXPECT_EQ(store.object("theme"), std::nullopt);
+        EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, file.string() + " cannot be read"), 1u);
+        if (obstacle.device)
+            continue;
+
+        store.set("bits", true);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file.string() + ".bad"))) << "kept aside as a damaged file is";
+        EXPECT_EQ(JsonFileStore(file).object("bits"), json(true));
+    }
+}
+
+TEST_F(JsonFileStoreTest, RunningAsRootInAnotherUsersFolderChangesLastForTheRunAndNothingIsMade)
+{
+    for (const auto& found : test::inAnotherUsersHome()) {
+        SCOPED_TRACE(found.what);
+        const test::AnotherUsersHome home(found, {"settings.json"});
+        test::HeardDiagnostics log;
+        JsonFileStore store(home.folder() / "settings.json", home.root());
+        EXPECT_EQ(store.object("theme"), found.theme ? MaybeStored(json(found.theme)) : std::nullopt);
+        store.set("theme", "soft");
+        store.set("bits", true);
+        EXPECT_EQ(readText(store.object("theme")), "soft") << "kept in memory";
+        EXPECT_TRUE(home.unchanged());
+        EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, "is in a folder of another user"), 1u);
+    }
 }
 
 } // namespace

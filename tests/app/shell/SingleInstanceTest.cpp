@@ -1,6 +1,6 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowShot.h"
-#include "core/linux/RuntimeFolder.h"
+#include "core/store/RuntimeFolder.h"
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"

@@ -1,8 +1,7 @@
-#include "core/history/AtomicFile.h"
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryStore.h"
 #include "HistoryTestSupport.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/HeardDiagnostics.h"
 #include "support/StoreWriters.h"
 
@@ -352,15 +351,6 @@ TEST_F(HistoryFileSafety, RunningAsRootTheHistoryIsSavedInNoFolderOfAnotherUser)
         EXPECT_EQ(said(diag::Severity::warning), c.saves ? 0u : 1u) << "said once";
         EXPECT_EQ(said(diag::Severity::debug), c.saves ? 0u : 1u);
     }
-}
-
-TEST_F(HistoryFileSafety, WritingAtomicallyReplacesTheWholeFile)
-{
-    folder.write("file", std::string(10000, 'x'));
-    EXPECT_TRUE(writeFileAtomically(folder / "file", "short"));
-    EXPECT_EQ(folder.read("file"), "short");
-    EXPECT_FALSE(writeFileAtomically(folder / "missing" / "file", "text"));
-    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"file"});
 }
 
 // The point a child adds as its n-th, so the parent knows every state the file may hold.

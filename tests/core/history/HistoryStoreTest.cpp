@@ -1,7 +1,7 @@
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryStore.h"
 #include "HistoryTestSupport.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/linux/RuntimeFolder.h"
+#include "core/store/RuntimeFolder.h"
 
 #include "core/diagnostics/Diagnostics.h"
 #include "core/linux/FileOwner.h"

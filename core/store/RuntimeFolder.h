@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history/StoreFile.h"
+#include "core/store/StoreFile.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/history/AtomicFile.h"
+#include "core/store/AtomicFile.h"
 
 #include "core/linux/FileDescriptor.h"
 #include "core/linux/WriteAll.h"
@@ -20,8 +20,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
 void syncFolder(const fs::path& folder)
@@ -84,6 +82,8 @@ void removeIfPlainFile(const fs::path& path)
 }
 
 } // namespace
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 bool writeFileAtomically(const fs::path& target, std::string_view content)
 {

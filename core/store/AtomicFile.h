@@ -33,6 +33,9 @@ void removeLeftoverTemporaries(const std::filesystem::path& target, const std::f
 // The same for the file `name` in an open folder, without an aside.
 void removeLeftoverTemporaries(int folder, std::string_view name);
 
+// The folder a file's name is in: "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file);
+
 // A symbolic link is followed to the file it names, so writing beside the target keeps the link.
 std::filesystem::path resolveLinks(const std::filesystem::path& file);
 
