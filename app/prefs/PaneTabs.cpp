@@ -11,7 +11,8 @@ namespace orvane {
 namespace {
 
 constexpr int symbolSize = 20;
-constexpr int sidePadding = 10;
+// The least room beside a name; the bar shares out what it has to spare.
+constexpr int sidePadding = 3;
 constexpr int endPadding = 6;
 constexpr int symbolGap = 3;
 
@@ -22,16 +23,40 @@ PaneTabBar::PaneTabBar(QWidget* parent) : QTabBar(parent)
     setIconSize(QSize(symbolSize, symbolSize));
     setExpanding(true);
     setUsesScrollButtons(false);
-    setElideMode(Qt::ElideNone);
+    setElideMode(Qt::ElideRight);
     setDrawBase(true);
 }
 
-QSize PaneTabBar::tabSizeHint(int index) const
+QSize PaneTabBar::tabSizeFor(int nameWidth) const
 {
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(tabText(index));
-    return {std::max(textWidth, iconSize().width()) + 2 * sidePadding,
+    return {std::max(nameWidth, iconSize().width()) + 2 * sidePadding,
             iconSize().height() + symbolGap + metrics.height() + 2 * endPadding};
+}
+
+QSize PaneTabBar::tabSizeHint(int index) const { return tabSizeFor(QFontMetrics(font()).horizontalAdvance(tabText(index))); }
+
+// Down to one letter and "…", or the symbol where that is wider.
+QSize PaneTabBar::minimumTabSizeHint(int index) const
+{
+    return tabSizeFor(QFontMetrics(font()).horizontalAdvance(tabText(index).left(1) + u'…'));
+}
+
+// A name that fits by its advance is drawn whole: the eliding measure counts the last glyph's
+// overhang too, and would cut a name its tab was sized for.
+QString PaneTabBar::shownText(int index) const
+{
+    const QFontMetrics metrics(font());
+    const int room = tabRect(index).width() - 2 * sidePadding;
+    const QString name = tabText(index);
+    return metrics.horizontalAdvance(name) <= room ? name : metrics.elidedText(name, elideMode(), room);
+}
+
+void PaneTabBar::tabLayoutChange()
+{
+    for (int i = 0; i < count(); ++i)
+        setTabToolTip(i, shownText(i) == tabText(i) ? QString() : tabText(i));
+    QTabBar::tabLayoutChange();
 }
 
 void PaneTabBar::paintEvent(QPaintEvent*)
@@ -42,7 +67,7 @@ void PaneTabBar::paintEvent(QPaintEvent*)
         QStyleOptionTab option;
         initStyleOption(&option, i);
         const QIcon icon = option.icon;
-        const QString text = option.text;
+        const QString text = shownText(i);
         option.icon = QIcon();
         option.text.clear();
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
