@@ -1,5 +1,7 @@
 #include "app/prefs/PaneTabs.h"
 
+#include "app/widgets/TextStyle.h"
+
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -42,14 +44,9 @@ QSize PaneTabBar::minimumTabSizeHint(int index) const
     return tabSizeFor(QFontMetrics(font()).horizontalAdvance(tabText(index).left(1) + u'…'));
 }
 
-// A name that fits by its advance is drawn whole: the eliding measure counts the last glyph's
-// overhang too, and would cut a name its tab was sized for.
 QString PaneTabBar::shownText(int index) const
 {
-    const QFontMetrics metrics(font());
-    const int room = tabRect(index).width() - 2 * sidePadding;
-    const QString name = tabText(index);
-    return metrics.horizontalAdvance(name) <= room ? name : metrics.elidedText(name, elideMode(), room);
+    return fittedText(QFontMetrics(font()), tabText(index), tabRect(index).width() - 2 * sidePadding, elideMode());
 }
 
 void PaneTabBar::tabLayoutChange()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/ElidedButton.h"
 #include "app/widgets/LineLabel.h"
 #include "support/ToolTips.h"
 
@@ -123,13 +124,18 @@ inline void checkLineLabel(const LineLabel& label, const QRect& seen, QStringLis
 inline void checkButton(const QAbstractButton& button, const QRect& seen, QStringList& cut)
 {
     const QString text = button.text();
-    if (text.isEmpty() || elidedWithTip(text, button.toolTip(), shownToolTip(button.toolTip())))
+    if (text.isEmpty())
+        return;
+    const auto* elided = qobject_cast<const ElidedButton*>(&button);
+    const QString shown = elided ? elided->shownText() : text;
+    if (elidedWithTip(shown, button.toolTip(), elided ? text : shownToolTip(button.toolTip())))
         return;
     if (seen != button.rect())
         cut << describe(button, text, QStringLiteral("partly outside its window"));
-    else if (button.hasHeightForWidth() ? button.width() < button.minimumSizeHint().width()
-                                              || button.height() < button.heightForWidth(button.width())
-                                        : button.width() < button.sizeHint().width())
+    else if (elided ? shown != text
+                    : button.hasHeightForWidth() ? button.width() < button.minimumSizeHint().width()
+                                                       || button.height() < button.heightForWidth(button.width())
+                                                 : button.width() < button.sizeHint().width())
         cut << describe(button, text, QStringLiteral("%1 × %2 is too small").arg(button.width()).arg(button.height()));
 }
 
