@@ -7,6 +7,7 @@
 #include "app/widgets/Dot.h"
 #include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"
+#include "app/widgets/ElidedButton.h"
 #include "app/widgets/Signature.h"
 #include "app/tray/TroubleCard.h"
 
@@ -83,7 +84,7 @@ void PopoverView::buildFooter(QVBoxLayout& layout)
 {
     auto* buttons = new QHBoxLayout;
     const auto add = [&](const QString& key, auto handler) {
-        auto* button = new QPushButton(this);
+        auto* button = new ElidedButton(this);
         button->setObjectName(key);
         connect(button, &QPushButton::clicked, this, handler);
         footer_[key] = button;
