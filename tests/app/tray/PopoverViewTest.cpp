@@ -9,6 +9,7 @@
 #include "app/tray/TraySnapshots.h"
 #include "app/tray/PopoverWindow.h"
 #include "app/text/LocalizationTable.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/Link.h"
 #include "support/EventLoop.h"
 #include "support/TextFit.h"
@@ -107,7 +108,7 @@ TEST_F(PopoverViewTest, HealthyInRussianWithATopConsumer)
     EXPECT_EQ(rowValue(Module::battery), "55 % · 1 ч 35 мин");
     auto* top = view->findChild<QWidget*>("topConsumer");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->findChild<QLabel*>("value")->text(), "firefox — 123 % CPU");
+    EXPECT_EQ(top->findChild<ElidedLabel*>("value")->text(), "firefox — 123 % CPU");
     EXPECT_EQ(button("quit.short")->text(), "Выйти");
 }
 
@@ -220,6 +221,29 @@ TEST_P(PopoverAtDesktopSizes, NoTextIsCut)
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grab().save(
         folder + QStringLiteral("/popover-%1-%2pt.png").arg(lang == Lang::ru ? "ru" : "en").arg(points)));
+}
+
+TEST_F(PopoverViewTest, ALongTopConsumerEndsInAnEllipsisWithTheWholeLineAsTip)
+{
+    test::DesktopLook look(11);
+    test::TextChoicesScope english(test::english());
+    makeView();
+    auto data = test::trayData(test::Trouble::none);
+    data.snap.topApp->name = "a build of something whose process name is longer than the popover";
+    data.snap.topApp->cpu = 1.5;
+    view->setData(data);
+    PopoverWindow window(view.release());
+    window.openAt(QRect());
+    test::settle();
+    const QStringList cut = test::cutTexts(window);
+    EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
+    auto* top = window.findChild<QWidget*>(QStringLiteral("topConsumer"));
+    ASSERT_NE(top, nullptr);
+    auto* value = top->findChild<ElidedLabel*>(QStringLiteral("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->shownText().startsWith("a build of")) << value->shownText().toStdString();
+    EXPECT_TRUE(value->shownText().endsWith(u'…'));
+    EXPECT_EQ(value->text(), "a build of something whose process name is longer than the popover — 150 % CPU");
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, PopoverAtDesktopSizes,
