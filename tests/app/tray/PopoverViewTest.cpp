@@ -247,7 +247,7 @@ TEST_F(PopoverViewTest, ALongTopConsumerEndsInAnEllipsisWithTheWholeLineAsTip)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, PopoverAtDesktopSizes,
-                         testing::Combine(testing::Values(Lang::en, Lang::ru), testing::Values(9, 11, 14)),
+                         testing::Combine(testing::Values(Lang::en, Lang::ru), testing::Values(9, 11, 14, 18)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == Lang::ru ? "Russian" : "English") +
                                     std::to_string(std::get<1>(info.param)) + "pt";
