@@ -53,6 +53,17 @@ protected:
         view = std::make_unique<PopoverView>(*settings, processes, std::move(callbacks));
     }
 
+    // The popover as the tray opens it, made afresh with the interface font as it is now.
+    std::unique_ptr<PopoverWindow> openWith(const PopoverData& data)
+    {
+        makeView();
+        view->setData(data);
+        auto window = std::make_unique<PopoverWindow>(view.release());
+        window->openAt(QRect());
+        test::settle();
+        return window;
+    }
+
     QString rowValue(Module module) const
     {
         auto* row = view->findChild<ModuleRow*>(QStringLiteral("row.") + QString::fromLatin1(rawValue(module).data()));
@@ -206,20 +217,16 @@ TEST_P(PopoverAtDesktopSizes, NoTextIsCut)
     const auto [lang, points] = GetParam();
     test::DesktopLook look(points);
     test::TextChoicesScope texts(lang == Lang::ru ? test::russian() : test::english());
-    makeView();
-    view->setData(test::trayData(test::Trouble::diskWarning));
-    PopoverWindow window(view.release());
-    window.openAt(QRect());
-    test::settle();
-    const QStringList cut = test::cutTexts(window);
+    const auto window = openWith(test::trayData(test::Trouble::diskWarning));
+    const QStringList cut = test::cutTexts(*window);
     EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
-    auto* signature = window.findChild<Link*>(QStringLiteral("signature"));
+    auto* signature = window->findChild<Link*>(QStringLiteral("signature"));
     ASSERT_NE(signature, nullptr);
     EXPECT_EQ(signature->url(), QString::fromLatin1(makerSite));
-    EXPECT_EQ(window.width(), 330);
+    EXPECT_EQ(window->width(), 330);
     const QString folder = QStringLiteral(ORVANE_TEST_SHOTS_DIR);
     QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(
+    EXPECT_TRUE(window->grab().save(
         folder + QStringLiteral("/popover-%1-%2pt.png").arg(lang == Lang::ru ? "ru" : "en").arg(points)));
 }
 
@@ -227,17 +234,13 @@ TEST_F(PopoverViewTest, ALongTopConsumerEndsInAnEllipsisWithTheWholeLineAsTip)
 {
     test::DesktopLook look(11);
     test::TextChoicesScope english(test::english());
-    makeView();
     auto data = test::trayData(test::Trouble::none);
     data.snap.topApp->name = "a build of something whose process name is longer than the popover";
     data.snap.topApp->cpu = 1.5;
-    view->setData(data);
-    PopoverWindow window(view.release());
-    window.openAt(QRect());
-    test::settle();
-    const QStringList cut = test::cutTexts(window);
+    const auto window = openWith(data);
+    const QStringList cut = test::cutTexts(*window);
     EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
-    auto* top = window.findChild<QWidget*>(QStringLiteral("topConsumer"));
+    auto* top = window->findChild<QWidget*>(QStringLiteral("topConsumer"));
     ASSERT_NE(top, nullptr);
     auto* value = top->findChild<ElidedLabel*>(QStringLiteral("value"));
     ASSERT_NE(value, nullptr);
