@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <limits>
 
@@ -190,6 +191,8 @@ TEST_P(PagesAtDesktopSizes, NoTextIsCutAtTheSmallestSize)
     view->setLive(true);
     test::settle();
     EXPECT_EQ(view->size(), MonitorWindow::minimum) << "the window's smallest size holds the page";
+    const QWidget* column = view->findChild<QScrollArea*>(QStringLiteral("detail"))->viewport();
+    EXPECT_LE(view->page()->minimumSizeHint().width(), column->width()) << "the page never reaches past its column";
     const QStringList cut = test::cutTexts(host);
     EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
     const QString folder = QStringLiteral(ORVANE_TEST_SHOTS_DIR);
