@@ -31,7 +31,6 @@ MonitorView::MonitorView(MonitorNav& nav, const PageContext& context, QWidget* p
     side->setMinimumWidth(sidebarMinimum);
     sidebar_ = new MonitorSidebar(context.settings, side);
     auto* signature = new Signature(side);
-    signature->setWordWrap(true); // the sidebar is narrower than the maker line
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(0);

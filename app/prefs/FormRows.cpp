@@ -1,5 +1,6 @@
 #include "app/prefs/FormRows.h"
 
+#include "app/prefs/WrappedSwitch.h"
 #include "app/widgets/TextStyle.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ QGroupBox* section(const QString& header, QWidget* parent)
 
 QCheckBox* switchRow(const QString& text, QWidget* parent)
 {
-    auto* box = new QCheckBox(text, parent);
+    auto* box = new WrappedSwitch(text, parent);
     box->setAccessibleName(text);
     return box;
 }

@@ -22,6 +22,7 @@ QFormLayout* groupedForm(QWidget* pane);
 // A section of a form with a header.
 QGroupBox* section(const QString& header, QWidget* parent);
 
+// A switch whose text wraps when the pane is narrower than it.
 QCheckBox* switchRow(const QString& text, QWidget* parent);
 // A drop-down list of options; it takes the mouse wheel only while it has the focus.
 QComboBox* picker(const QString& name, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "app/prefs/PaneTabs.h"
 
+#include "app/widgets/TextStyle.h"
+
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -11,7 +13,8 @@ namespace orvane {
 namespace {
 
 constexpr int symbolSize = 20;
-constexpr int sidePadding = 10;
+// The least room beside a name; the bar shares out what it has to spare.
+constexpr int sidePadding = 3;
 constexpr int endPadding = 6;
 constexpr int symbolGap = 3;
 constexpr qreal markRadius = 4;
@@ -33,16 +36,35 @@ PaneTabBar::PaneTabBar(QWidget* parent) : QTabBar(parent)
     setIconSize(QSize(symbolSize, symbolSize));
     setExpanding(true);
     setUsesScrollButtons(false);
-    setElideMode(Qt::ElideNone);
+    setElideMode(Qt::ElideRight);
     setDrawBase(true);
 }
 
-QSize PaneTabBar::tabSizeHint(int index) const
+QSize PaneTabBar::tabSizeFor(int nameWidth) const
 {
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(tabText(index));
-    return {std::max(textWidth, iconSize().width()) + 2 * sidePadding,
+    return {std::max(nameWidth, iconSize().width()) + 2 * sidePadding,
             iconSize().height() + symbolGap + metrics.height() + 2 * endPadding};
+}
+
+QSize PaneTabBar::tabSizeHint(int index) const { return tabSizeFor(QFontMetrics(font()).horizontalAdvance(tabText(index))); }
+
+// Down to one letter and "…", or the symbol where that is wider.
+QSize PaneTabBar::minimumTabSizeHint(int index) const
+{
+    return tabSizeFor(QFontMetrics(font()).horizontalAdvance(tabText(index).left(1) + u'…'));
+}
+
+QString PaneTabBar::shownText(int index) const
+{
+    return fittedText(QFontMetrics(font()), tabText(index), tabRect(index).width() - 2 * sidePadding, elideMode());
+}
+
+void PaneTabBar::tabLayoutChange()
+{
+    for (int i = 0; i < count(); ++i)
+        setTabToolTip(i, shownText(i) == tabText(i) ? QString() : tabText(i));
+    QTabBar::tabLayoutChange();
 }
 
 void PaneTabBar::paintEvent(QPaintEvent*)
@@ -53,7 +75,7 @@ void PaneTabBar::paintEvent(QPaintEvent*)
         QStyleOptionTab option;
         initStyleOption(&option, i);
         const QIcon icon = option.icon;
-        const QString text = option.text;
+        const QString text = shownText(i);
         option.icon = QIcon();
         option.text.clear();
         painter.drawControl(QStyle::CE_TabBarTabShape, option);

@@ -3,6 +3,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/text/Formatters.h"
 #include "app/widgets/Dot.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/TextStyle.h"
 #include "app/widgets/SymbolView.h"
 #include "app/widgets/Symbols.h"
@@ -34,8 +35,10 @@ ModuleRow::ModuleRow(Module module, AppSettings& settings, QWidget* parent)
     layout->addStretch(1);
     layout->addSpacing(8);
 
-    value_ = plainLabel(bodyFont(), this);
+    // One line: a value wider than the row ends in "…", with the whole of it as tool tip.
+    value_ = new ElidedLabel(bodyFont(), this);
     value_->setObjectName(QStringLiteral("value"));
+    value_->setAlignment(Qt::AlignRight);
     layout->addWidget(value_);
 
     dot_ = new Dot(level_, 8, settings_, this);

@@ -5,12 +5,11 @@
 
 #include <QAbstractButton>
 
-class QLabel;
-
 namespace orvane {
 
 class AppSettings;
 class Dot;
+class ElidedLabel;
 
 // One module's row in the popover: symbol, name, value and level dot; a click opens the
 // monitor on that module.
@@ -32,7 +31,7 @@ protected:
 private:
     Module module_;
     AppSettings& settings_;
-    QLabel* value_;
+    ElidedLabel* value_;
     Dot* dot_;
     Level level_ = Level::ok;
 };

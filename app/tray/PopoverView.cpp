@@ -7,6 +7,8 @@
 #include "app/widgets/Dot.h"
 #include "app/tray/ModuleImageData.h"
 #include "app/tray/PopoverTexts.h"
+#include "app/widgets/ElidedButton.h"
+#include "app/widgets/ElidedLabel.h"
 #include "app/widgets/Signature.h"
 #include "app/tray/TroubleCard.h"
 
@@ -83,7 +85,7 @@ void PopoverView::buildFooter(QVBoxLayout& layout)
 {
     auto* buttons = new QHBoxLayout;
     const auto add = [&](const QString& key, auto handler) {
-        auto* button = new QPushButton(this);
+        auto* button = new ElidedButton(this);
         button->setObjectName(key);
         connect(button, &QPushButton::clicked, this, handler);
         footer_[key] = button;
@@ -210,8 +212,10 @@ QWidget* PopoverView::buildTopConsumer(const QString& line)
     setSecondary(*label);
     layout->addWidget(label);
     layout->addStretch(1);
-    auto* value = plainLabel(calloutFont(), topConsumer);
+    // One line: a long process name ends in "…", with the whole line as tool tip.
+    auto* value = new ElidedLabel(calloutFont(), topConsumer);
     value->setObjectName(QStringLiteral("value"));
+    value->setAlignment(Qt::AlignRight);
     value->setText(line);
     layout->addWidget(value);
     return topConsumer;

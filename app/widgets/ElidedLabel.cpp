@@ -1,6 +1,6 @@
 #include "app/widgets/ElidedLabel.h"
 
-#include "app/text/OutsideText.h"
+#include "app/widgets/TextStyle.h"
 
 namespace orvane {
 
@@ -15,17 +15,11 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
-QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text(), mode_, width()); }
+QString ElidedLabel::shownText() const { return fittedText(fontMetrics(), text(), width(), mode_); }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {fontMetrics().horizontalAdvance(QStringLiteral("M…")), fontMetrics().height()};
-}
-
-void ElidedLabel::textChanged()
-{
-    setToolTip(toolTipOf(text()));
-    setAccessibleName(text());
 }
 
 } // namespace orvane

@@ -4,9 +4,9 @@
 
 namespace orvane {
 
-// One line of plain text that ends in "…" when it does not fit, for names from outside the
-// program (processes, sensors, fans) whose length nobody controls. The whole text is its tool
-// tip and accessible name. Left-aligned unless set; a value beside its key stands at the right.
+// One line of plain text for names from outside the program (processes, sensors, fans) whose
+// length nobody controls: it gives way down to a letter and "…". Left-aligned unless set; a
+// value beside its key stands at the right.
 class ElidedLabel : public LineLabel {
     Q_OBJECT
 
@@ -18,9 +18,6 @@ public:
     QString shownText() const override;
 
     QSize minimumSizeHint() const override;
-
-protected:
-    void textChanged() override;
 
 private:
     Qt::TextElideMode mode_ = Qt::ElideRight;

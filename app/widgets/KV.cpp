@@ -1,6 +1,5 @@
 #include "app/widgets/KV.h"
 
-#include "app/text/OutsideText.h"
 #include "app/widgets/TextStyle.h"
 #include "app/widgets/ValueLabel.h"
 
@@ -42,7 +41,6 @@ void KV::setValue(const QString& v)
     if (value_->text() == v)
         return;
     value_->setText(v);
-    value_->setToolTip(toolTipOf(v));
     setAccessibleDescription(v);
 }
 

@@ -1,5 +1,8 @@
 #include "app/widgets/LineLabel.h"
 
+#include "app/text/OutsideText.h"
+#include "app/widgets/TextStyle.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -16,11 +19,12 @@ void LineLabel::setText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
+    setToolTip(toolTipOf(text));
+    setAccessibleName(text);
     if (const int width = fontMetrics().horizontalAdvance(text); width > widest_) {
         widest_ = width;
         updateGeometry();
     }
-    textChanged();
     update();
 }
 
@@ -29,6 +33,8 @@ void LineLabel::setAlignment(Qt::Alignment alignment)
     alignment_ = alignment;
     update();
 }
+
+QString LineLabel::shownText() const { return fittedText(fontMetrics(), text_, width()); }
 
 QSize LineLabel::sizeHint() const { return {widest_, fontMetrics().height()}; }
 

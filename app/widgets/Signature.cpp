@@ -26,6 +26,8 @@ Signature::Signature(QWidget* parent, Opener open)
     : Link(loc(QStringLiteral("made")), QString::fromLatin1(makerSite), openerOrDesktop(std::move(open)), parent)
 {
     setAlignment(Qt::AlignCenter);
+    // The popover's fixed width and the sidebar are narrower than the line at a large font.
+    setWordWrap(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont caption = font();
     caption.setPointSizeF(caption.pointSizeF() * captionScale);

@@ -29,6 +29,11 @@ QColor secondaryColor(const QWidget& widget)
     return widget.palette().color(QPalette::PlaceholderText);
 }
 
+QString fittedText(const QFontMetrics& metrics, const QString& text, int width, Qt::TextElideMode mode)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, mode, width);
+}
+
 QLabel* plainLabel(const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(parent);

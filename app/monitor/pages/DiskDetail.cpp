@@ -9,6 +9,7 @@
 #include "app/text/Localization.h"
 #include "app/text/OutsideText.h"
 #include "app/widgets/BusySpinner.h"
+#include "app/widgets/ElidedButton.h"
 #include "app/widgets/KV.h"
 #include "app/widgets/TextStyle.h"
 
@@ -91,12 +92,13 @@ void DiskDetail::buildBigFoldersCard()
 QWidget* DiskDetail::buildScanControls()
 {
     auto* controls = new QWidget(foldersCard_);
-    scanButton_ = new QPushButton(controls);
+    // Side by side the two buttons are wider than the smallest page at a large font.
+    scanButton_ = new ElidedButton(controls);
     scanButton_->setObjectName(QStringLiteral("bigFolders.scan"));
     connect(scanButton_, &QPushButton::clicked, this, &DiskDetail::startScan);
     scanMark_ = new BusySpinner(controls);
     scanMark_->setObjectName(QStringLiteral("scanning"));
-    freeUp_ = new QPushButton(controls);
+    freeUp_ = new ElidedButton(controls);
     freeUp_->setObjectName(QStringLiteral("a.openStorage"));
     connect(freeUp_, &QPushButton::clicked, this,
             [this] { this->context().actions.perform(HealthAction::openStorage, std::nullopt); });

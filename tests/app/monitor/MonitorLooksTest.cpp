@@ -3,19 +3,23 @@
 // saved there as a PNG to look at.
 #include "app/monitor/MonitorNav.h"
 #include "app/monitor/MonitorView.h"
+#include "app/monitor/MonitorWindow.h"
 #include "app/monitor/blocks/Card.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/widgets/ElidedLabel.h"
 #include "app/widgets/KV.h"
 #include "app/widgets/ValueLabel.h"
 #include "MonitorFakes.h"
+#include "support/EventLoop.h"
 #include "support/Looks.h"
+#include "support/TextFit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 
 #include <limits>
 #include <map>
@@ -234,6 +238,55 @@ INSTANTIATE_TEST_SUITE_P(Pages, MonitorLooksTest,
                          ::testing::Values(Module::cpu, Module::memory, Module::disk, Module::battery, Module::network,
                                            Module::sensors),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
+
+// Every page at the window's smallest size in a desktop's look, in both languages at the usual
+// interface font and at a large one: each text shows whole or ends in "…" with the whole text as
+// tool tip, so no value loses its start, and nothing reaches past the window's edge.
+class PagesAtDesktopSizes : public ::testing::TestWithParam<std::tuple<MonSection, Lang, int>> {
+protected:
+    PagesAtDesktopSizes() { fill(bench.feed); }
+
+    test::DesktopLook look{qreal(std::get<2>(GetParam()))};
+    test::PageBench bench;
+    MonitorNav nav;
+};
+
+TEST_P(PagesAtDesktopSizes, NoTextIsCutAtTheSmallestSize)
+{
+    const auto [section, lang, points] = GetParam();
+    test::TextChoicesScope texts(lang == Lang::ru ? test::russian() : test::english());
+    QWidget host;
+    host.resize(MonitorWindow::minimum);
+    nav.setSel(section);
+    auto* view = new MonitorView(nav, bench.context(), &host);
+    view->resize(MonitorWindow::minimum);
+    host.show();
+    view->setLive(true);
+    test::settle();
+    EXPECT_EQ(view->size(), MonitorWindow::minimum) << "the window's smallest size holds the page";
+    const QWidget* column = view->findChild<QScrollArea*>(QStringLiteral("detail"))->viewport();
+    EXPECT_LE(view->page()->minimumSizeHint().width(), column->width()) << "the page never reaches past its column";
+    const QStringList cut = test::cutTexts(host);
+    EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
+    const QString folder = QStringLiteral(ORVANE_TEST_SHOTS_DIR);
+    QDir().mkpath(folder);
+    const QString page = section.isHistory() ? QStringLiteral("history") : QString::fromLatin1(rawValue(section.module).data());
+    const QString name = folder + QStringLiteral("/monitor-%1-%2-%3pt").arg(page, lang == Lang::ru ? "ru" : "en").arg(points);
+    EXPECT_TRUE(host.grab().save(name + ".png"));
+    EXPECT_TRUE(view->page()->grab().save(name + "-whole-page.png")) << "below the fold too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PagesLanguagesAndSizes, PagesAtDesktopSizes,
+    testing::Combine(testing::Values(MonSection::of(Module::cpu), MonSection::of(Module::memory), MonSection::of(Module::disk),
+                                     MonSection::of(Module::battery), MonSection::of(Module::network),
+                                     MonSection::of(Module::sensors), MonSection::history()),
+                     testing::Values(Lang::en, Lang::ru), testing::Values(11, 14)),
+    [](const auto& info) {
+        const MonSection section = std::get<0>(info.param);
+        const std::string page = section.isHistory() ? "history" : std::string(rawValue(section.module));
+        return page + (std::get<1>(info.param) == Lang::ru ? "Russian" : "English") + std::to_string(std::get<2>(info.param)) + "pt";
+    });
 
 } // namespace
 } // namespace orvane

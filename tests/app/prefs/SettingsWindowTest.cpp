@@ -1,6 +1,7 @@
 #include "app/prefs/SettingsWindowController.h"
 
 #include "app/prefs/ModuleList.h"
+#include "app/prefs/PaneTabs.h"
 #include "app/prefs/PrefsFixture.h"
 #include "app/prefs/SettingsView.h"
 #include "app/text/LanguageWatch.h"
@@ -8,6 +9,7 @@
 #include "core/linux/ReadFile.h"
 
 #include "support/EventLoop.h"
+#include "support/TextFit.h"
 #include "support/WidgetInput.h"
 
 #include <QAccessible>
@@ -182,11 +184,20 @@ TEST_F(SettingsWindowTest, EveryControlHasANameForAssistiveTechnology)
     }
 }
 
-// Pictures of each pane in both languages, and nothing in them cut off.
-class SettingsPictures : public test::PrefsInBothLanguages {
+// Pictures of each pane in both languages at the usual interface font of a desktop and at a
+// large one, and nothing in them cut off: the window keeps its size, so long texts wrap or end
+// in "…" with the whole text as tool tip.
+class SettingsPictures : public test::PrefsTest, public testing::WithParamInterface<std::tuple<Lang, int>> {
 protected:
-    // Every visible text gets the room it asks for, inside the window.
-    static void expectNothingClipped(QWidget& window, const QString& pane)
+    void SetUp() override { startIn(std::get<0>(GetParam())); }
+    QString suffix() const
+    {
+        const auto [lang, points] = GetParam();
+        return QStringLiteral("%1-%2pt").arg(lang == Lang::ru ? "ru" : "en").arg(points);
+    }
+
+    // Every visible widget lies inside the window.
+    static void expectInside(QWidget& window, const QString& pane)
     {
         for (QWidget* widget : window.findChildren<QWidget*>()) {
             if (!widget->isVisible())
@@ -194,18 +205,10 @@ protected:
             const QString what = pane + " " + widget->metaObject()->className() + " " + widget->objectName();
             const QRect area(widget->mapTo(&window, QPoint(0, 0)), widget->size());
             EXPECT_TRUE(window.rect().contains(area)) << what.toStdString();
-            if (auto* label = qobject_cast<QLabel*>(widget)) {
-                if (label->wordWrap())
-                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << what.toStdString();
-                else
-                    EXPECT_GE(label->width(), label->sizeHint().width()) << what.toStdString();
-            } else if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
-                EXPECT_GE(widget->width(), widget->sizeHint().width()) << what.toStdString();
-            } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
-                EXPECT_GE(bar->width(), bar->sizeHint().width()) << what.toStdString();
-            }
         }
     }
+
+    test::DesktopLook look{qreal(std::get<1>(GetParam()))};
 };
 
 TEST_P(SettingsPictures, EachPaneFitsTheWindow)
@@ -225,13 +228,25 @@ TEST_P(SettingsPictures, EachPaneFitsTheWindow)
     for (int i = 0; i < tabs.count(); ++i) {
         tabs.setCurrentIndex(i);
         test::settle();
-        expectNothingClipped(window, names[i]);
+        expectInside(window, names[i]);
+        const QStringList cut = test::cutTexts(window);
+        EXPECT_TRUE(cut.isEmpty()) << names[i] << ":\n" << test::lines(cut);
         test::saveShot(window, QString::fromLatin1(names[i]) + "-" + suffix());
+    }
+    EXPECT_EQ(window.size(), QSize(520, 600));
+    if (std::get<1>(GetParam()) <= 11) {
+        for (int i = 0; i < tabs.count(); ++i)
+            EXPECT_EQ(static_cast<PaneTabBar*>(tabs.tabBar())->shownText(i), tabs.tabText(i)) << "whole at the usual size";
     }
     EXPECT_EQ(saves(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SettingsPictures, testing::Values(Lang::en, Lang::ru), test::languageName);
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, SettingsPictures,
+                         testing::Combine(testing::Values(Lang::en, Lang::ru), testing::Values(9, 11, 14)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Lang::ru ? "Russian" : "English") +
+                                    std::to_string(std::get<1>(info.param)) + "pt";
+                         });
 
 // On the real files: what another process writes arrives, and opening the window over odd
 // stored values writes nothing.

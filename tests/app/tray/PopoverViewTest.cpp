@@ -7,8 +7,15 @@
 #include "app/text/Localization.h"
 #include "app/text/TextChoicesScope.h"
 #include "app/tray/TraySnapshots.h"
+#include "app/tray/PopoverWindow.h"
+#include "app/text/LocalizationTable.h"
+#include "app/widgets/ElidedLabel.h"
+#include "app/widgets/Link.h"
+#include "support/EventLoop.h"
+#include "support/TextFit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +38,10 @@ public:
 
 class PopoverViewTest : public ::testing::Test {
 protected:
-    PopoverViewTest() : settings(AppSettings::inFolder(folder.path().toStdString()))
+    PopoverViewTest() : settings(AppSettings::inFolder(folder.path().toStdString())) { makeView(); }
+
+    // A view made with the interface font as it is now.
+    void makeView()
     {
         PopoverView::Callbacks callbacks{
             [this](std::optional<Module> module) { calls << QStringLiteral("monitor ") + (module ? QString::fromLatin1(rawValue(*module).data()) : "-"); },
@@ -41,6 +51,17 @@ protected:
                 calls << QString::fromLatin1(rawValue(action).data()) + " " + QString::number(pid.value_or(-1));
             }};
         view = std::make_unique<PopoverView>(*settings, processes, std::move(callbacks));
+    }
+
+    // The popover as the tray opens it, made afresh with the interface font as it is now.
+    std::unique_ptr<PopoverWindow> openWith(const PopoverData& data)
+    {
+        makeView();
+        view->setData(data);
+        auto window = std::make_unique<PopoverWindow>(view.release());
+        window->openAt(QRect());
+        test::settle();
+        return window;
     }
 
     QString rowValue(Module module) const
@@ -98,7 +119,7 @@ TEST_F(PopoverViewTest, HealthyInRussianWithATopConsumer)
     EXPECT_EQ(rowValue(Module::battery), "55 % · 1 ч 35 мин");
     auto* top = view->findChild<QWidget*>("topConsumer");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->findChild<QLabel*>("value")->text(), "firefox — 123 % CPU");
+    EXPECT_EQ(top->findChild<ElidedLabel*>("value")->text(), "firefox — 123 % CPU");
     EXPECT_EQ(button("quit.short")->text(), "Выйти");
 }
 
@@ -185,6 +206,55 @@ TEST_F(PopoverViewTest, RowsFollowTheVisibleModulesAndOpenTheMonitor)
     button("quit.short")->click();
     EXPECT_EQ(calls, (QStringList{"monitor network", "monitor -", "settings", "quit"}));
 }
+
+// In a desktop's look, at its usual interface font and at a large one, every text of the
+// popover shows whole or ends in "…" with the whole text as tool tip; the popover keeps its
+// width, so the maker line wraps and still names the site it opens.
+class PopoverAtDesktopSizes : public PopoverViewTest, public ::testing::WithParamInterface<std::tuple<Lang, int>> {};
+
+TEST_P(PopoverAtDesktopSizes, NoTextIsCut)
+{
+    const auto [lang, points] = GetParam();
+    test::DesktopLook look(points);
+    test::TextChoicesScope texts(lang == Lang::ru ? test::russian() : test::english());
+    const auto window = openWith(test::trayData(test::Trouble::diskWarning));
+    const QStringList cut = test::cutTexts(*window);
+    EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
+    auto* signature = window->findChild<Link*>(QStringLiteral("signature"));
+    ASSERT_NE(signature, nullptr);
+    EXPECT_EQ(signature->url(), QString::fromLatin1(makerSite));
+    EXPECT_EQ(window->width(), 330);
+    const QString folder = QStringLiteral(ORVANE_TEST_SHOTS_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(
+        folder + QStringLiteral("/popover-%1-%2pt.png").arg(lang == Lang::ru ? "ru" : "en").arg(points)));
+}
+
+TEST_F(PopoverViewTest, ALongTopConsumerEndsInAnEllipsisWithTheWholeLineAsTip)
+{
+    test::DesktopLook look(11);
+    test::TextChoicesScope english(test::english());
+    auto data = test::trayData(test::Trouble::none);
+    data.snap.topApp->name = "a build of something whose process name is longer than the popover";
+    data.snap.topApp->cpu = 1.5;
+    const auto window = openWith(data);
+    const QStringList cut = test::cutTexts(*window);
+    EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
+    auto* top = window->findChild<QWidget*>(QStringLiteral("topConsumer"));
+    ASSERT_NE(top, nullptr);
+    auto* value = top->findChild<ElidedLabel*>(QStringLiteral("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->shownText().startsWith("a build of")) << value->shownText().toStdString();
+    EXPECT_TRUE(value->shownText().endsWith(u'…'));
+    EXPECT_EQ(value->text(), "a build of something whose process name is longer than the popover — 150 % CPU");
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, PopoverAtDesktopSizes,
+                         testing::Combine(testing::Values(Lang::en, Lang::ru), testing::Values(9, 11, 14, 18)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Lang::ru ? "Russian" : "English") +
+                                    std::to_string(std::get<1>(info.param)) + "pt";
+                         });
 
 // Used memory is given in the unit of the total beside it, never in binary units beside a
 // decimal total.

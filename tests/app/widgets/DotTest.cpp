@@ -8,9 +8,11 @@
 #include "app/widgets/Signature.h"
 #include "app/text/LanguageWatch.h"
 #include "support/EventLoop.h"
+#include "support/TextFit.h"
 
 #include <QMouseEvent>
 #include <QCoreApplication>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,28 @@ TEST(Signature, MakerLineOpensTheMakersSite)
     click(signature, Qt::LeftButton);
     click(signature, Qt::RightButton);
     EXPECT_EQ(opened, QStringList{QString::fromLatin1(makerSite)});
+}
+
+TEST(Signature, ANarrowMakerLineWrapsWholeAndStillOpensTheSite)
+{
+    test::TextChoicesScope scope(test::russian());
+    QStringList opened;
+    QWidget window;
+    window.setFixedWidth(200);
+    auto* signature = new Signature(&window, [&opened](const QString& url) { opened << url; });
+    (new QVBoxLayout(&window))->addWidget(signature);
+    window.show();
+    test::settle();
+    const QStringList cut = test::cutTexts(window);
+    EXPECT_TRUE(cut.isEmpty()) << test::lines(cut);
+    EXPECT_GT(signature->height(), 2 * signature->fontMetrics().height()) << "three lines or more";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(signature->width() / 2.0, signature->height() - 4.0),
+                      signature->mapToGlobal(QPointF(0, 0)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, press.position(), press.globalPosition(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(signature, &press);
+    QCoreApplication::sendEvent(signature, &release);
+    EXPECT_EQ(opened, QStringList{QString::fromLatin1(makerSite)}) << "the last line opens it too";
 }
 
 TEST(Signature, TextFollowsTheLanguageWhenShown)
