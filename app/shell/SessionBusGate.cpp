@@ -30,7 +30,7 @@ SessionBusGate::SessionBusGate(std::chrono::milliseconds limit)
         return;
     diag::warnOnce(diag::Area::desktop, "session bus silent",
                    "the session bus did not answer within " + std::to_string(limit.count() / 1000)
-                       + " s; Orvane runs without it: no notifications, and no second launch reaches this one through it");
+                       + " s; Orvane runs without it and posts no notifications");
     closed_ = true;
     pointedAway_ = true;
     if (qEnvironmentVariableIsSet(addressVariable))

@@ -29,6 +29,7 @@ enum class BusKind {
     hangsUp,    // closes each connection once the client speaks
     rejects,    // refuses the login
     answers,    // answers Hello and a match rule as a daemon does, then sends PrepareForSleep(true)
+    noisy,      // the same, with a message too long to keep and one of an unknown type first
 };
 
 // A fake message bus on a Unix socket at `path`, served on a thread of its own from start()
@@ -111,7 +112,7 @@ private:
             return true;
         while (!client.begun && answerLine(client)) {
         }
-        while (client.begun && kind_ == BusKind::answers && answerMessage(client)) {
+        while (client.begun && (kind_ == BusKind::answers || kind_ == BusKind::noisy) && answerMessage(client)) {
         }
         return true;
     }
@@ -150,12 +151,28 @@ private:
         // announces sleep.
         const std::string replies[] = {
             recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired),
-            recorded::bytes(recorded::addMatchReturn) + recorded::bytes(recorded::prepareForSleep),
+            (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn)
+                + recorded::bytes(recorded::prepareForSleep),
         };
         if (client.messages < static_cast<int>(std::size(replies)))
             say(client, replies[client.messages]);
         ++client.messages;
         return true;
+    }
+
+    // NameAcquired with a body of 100 000 bytes, then with a type no version of the protocol has.
+    static std::string noise()
+    {
+        std::string longOne = recorded::bytes(recorded::nameAcquired);
+        const std::string body = longOne.substr(longOne.size() - 9);
+        longOne.resize(longOne.size() - body.size());
+        const uint32_t length = 100000;
+        for (size_t i = 0; i < 4; ++i)
+            longOne[4 + i] = static_cast<char>(length >> (8 * i) & 0xff); // little-endian, as the header says
+        longOne += std::string(length, 'x');
+        std::string unknown = recorded::bytes(recorded::nameAcquired);
+        unknown[1] = 9;
+        return longOne + unknown;
     }
 
     sockaddr_un socketAddress() const

@@ -47,6 +47,7 @@ const char* nameOf(BusKind kind)
     case BusKind::hangsUp: return "hangs up";
     case BusKind::rejects: return "rejects";
     case BusKind::answers: return "answers";
+    case BusKind::noisy: return "noisy";
     }
     return "";
 }
@@ -168,6 +169,19 @@ TEST(BusConnectionTest, ListensForTheSignalsOfARule)
     connection.cancel();
     ASSERT_EQ(next.wait_for(prompt), std::future_status::ready);
     EXPECT_FALSE(next.get());
+}
+
+TEST(BusConnectionTest, MessagesItCannotUseArePassedOver)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::noisy);
+    bus.start();
+    BusConnection connection(bus.address());
+    ASSERT_EQ(connection.open(prompt), BusReach::answered);
+    ASSERT_EQ(connection.listen("type='signal'", prompt), BusReach::answered);
+    const auto announced = connection.nextSignal();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->member, "PrepareForSleep");
 }
 
 TEST(BusConnectionTest, NoSignalsWithoutABus)
