@@ -8,10 +8,10 @@
 
 namespace orvane {
 
-// Keeps Qt off a session bus that does not answer. Qt's connect waits without limit, and Qt
-// connects as the program starts (the tray, the theme, accessibility) as well as wherever the
-// program calls the bus; a bus that takes the connection and stalls in the login or never
-// answers Hello would hold the program before its first window.
+// Keeps Qt off a session bus that does not answer. Qt's connect waits without limit, and both
+// the program and Qt itself (its tray code, for one) connect as the program starts; a bus that
+// takes the connection and stalls in the login or never answers Hello would hold the program
+// before its first window.
 //
 // Before the application object exists, the bus is asked to log in and answer Hello within a
 // limit. When it stays silent, Qt is pointed at no bus at all, so its one session-bus

@@ -116,6 +116,7 @@ void BusConnection::cancel()
     [[maybe_unused]] const auto written = ::write(cancelEvent_.get(), &one, sizeof one);
 }
 
+// Answered once a socket has taken the connection.
 BusReach BusConnection::connect(Deadline deadline)
 {
     if (!cancelEvent_)

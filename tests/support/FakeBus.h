@@ -5,7 +5,6 @@
 #include "support/RecordedBus.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <string>
