@@ -1,9 +1,9 @@
 #include "app/model/Logging.h"
 #include "app/shell/Session.h"
+#include "app/shell/SessionBusGate.h"
 #include "app/shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 
 #include <cstdio>
 
@@ -33,12 +33,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     connectCoreDiagnostics();
+    SessionBusGate sessionBus;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    SingleInstance instance(sessionBus.connection(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (instance.claim() == SingleInstance::Role::second)
         return 0;
 

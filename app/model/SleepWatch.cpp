@@ -1,28 +1,45 @@
 #include "app/model/SleepWatch.h"
 
+#include "core/diagnostics/Diagnostics.h"
+
 #include <QMetaObject>
 
 namespace orvane {
 
-SleepWatch::SleepWatch(const QString& systemBusAddress, QDBusConnection sessionBus, QObject* parent)
-    : QObject(parent)
-    , systemBusAddress_(systemBusAddress)
-    , systemBusName_(QStringLiteral("orvane-sleep-watch-%1").arg(reinterpret_cast<quintptr>(this), 0, 16))
-    , systemBusAnswer_(systemBusAddress.toStdString())
-    , waiter_([this] {
-        if (systemBusAnswer_.run())
-            QMetaObject::invokeMethod(this, &SleepWatch::watchSystemBus, Qt::QueuedConnection);
-    })
+namespace {
+
+constexpr std::string_view logindPath = "/org/freedesktop/login1";
+constexpr std::string_view logindManager = "org.freedesktop.login1.Manager";
+constexpr std::string_view prepareForSleepMember = "PrepareForSleep";
+
+// The bus passes on only what logind itself broadcasts: a name in `sender` matches the
+// connection that owns it.
+const std::string prepareForSleepRule = "type='signal',sender='org.freedesktop.login1',path='" + std::string(logindPath)
+    + "',interface='" + std::string(logindManager) + "',member='" + std::string(prepareForSleepMember) + "'";
+
+// Whether sleep starts (true) or ends, when the signal is logind's announcement. A signal
+// sent to this connection alone may come from anyone, so only a broadcast counts.
+std::optional<bool> sleepAnnounced(const sys::BusMessage& signal)
+{
+    if (!signal.destination.empty() || signal.path != logindPath || signal.interface != logindManager
+        || signal.member != prepareForSleepMember)
+        return std::nullopt;
+    return sys::booleanArgument(signal);
+}
+
+} // namespace
+
+SleepWatch::SleepWatch(const QString& systemBusAddress, QDBusConnection sessionBus, QObject* parent,
+                       std::chrono::milliseconds limit)
+    : QObject(parent), systemBus_(systemBusAddress.toStdString()), listener_([this, limit] { listenToSystemBus(limit); })
 {
     watchScreenSavers(std::move(sessionBus));
 }
 
 SleepWatch::~SleepWatch()
 {
-    systemBusAnswer_.cancel();
-    waiter_.join();
-    if (systemBusConnected_)
-        QDBusConnection::disconnectFromBus(systemBusName_);
+    systemBus_.cancel();
+    listener_.join();
 }
 
 void SleepWatch::watchScreenSavers(QDBusConnection sessionBus)
@@ -34,16 +51,28 @@ void SleepWatch::watchScreenSavers(QDBusConnection sessionBus)
         sessionBus.connect(service, QString(), service, QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActive(bool)));
 }
 
-// The bus has just answered, so connecting here takes no longer than a round trip.
-void SleepWatch::watchSystemBus()
+// On the listener's thread: what it learns reaches the watch's own thread as queued calls,
+// which Qt drops once the watch is gone.
+void SleepWatch::listenToSystemBus(std::chrono::milliseconds limit)
 {
-    QDBusConnection systemBus = QDBusConnection::connectToBus(systemBusAddress_, systemBusName_);
-    systemBusConnected_ = true;
-    if (!systemBus.isConnected())
+    sys::BusReach reach = systemBus_.open(limit);
+    if (reach == sys::BusReach::answered)
+        reach = systemBus_.listen(prepareForSleepRule, limit);
+    QMetaObject::invokeMethod(this, [this, reach, limit] { systemBusReached(reach, limit); }, Qt::QueuedConnection);
+    if (reach != sys::BusReach::answered)
         return;
-    watchesSystemBus_ = systemBus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                          QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                                          this, SLOT(prepareForSleep(bool)));
+    while (const auto signal = systemBus_.nextSignal())
+        if (const auto start = sleepAnnounced(*signal))
+            QMetaObject::invokeMethod(this, [this, start = *start] { prepareForSleep(start); }, Qt::QueuedConnection);
+}
+
+void SleepWatch::systemBusReached(sys::BusReach reach, std::chrono::milliseconds limit)
+{
+    watchesSystemBus_ = reach == sys::BusReach::answered;
+    if (reach == sys::BusReach::silent)
+        diag::warnOnce(diag::Area::desktop, "system bus silent",
+                       "the system bus did not answer within " + std::to_string(limit.count() / 1000)
+                           + " s, so the computer's sleep is seen only in the clocks");
 }
 
 void SleepWatch::prepareForSleep(bool start)

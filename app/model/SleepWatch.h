@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/linux/BusAnswer.h"
+#include "core/linux/BusConnection.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <thread>
 
 namespace orvane {
@@ -14,14 +15,19 @@ namespace orvane {
 // PrepareForSleep on the system bus and the screen saver's ActiveChanged on the session bus.
 // A missing bus or service simply never announces anything.
 //
-// The system bus is connected only once it has answered, waited for on a thread of the
-// watch's own: a bus that takes the connection and never replies would otherwise hold the
-// main thread, and Qt's bus thread with every session-bus call behind it, for good.
+// The system bus is reached and listened to wholly on a thread of the watch's own, through a
+// connection whose every step has a time limit: a bus that stalls in the login or never
+// answers would otherwise hold the main thread, and Qt's one bus thread with every
+// session-bus call behind it, for good.
 class SleepWatch : public QObject {
     Q_OBJECT
 
 public:
-    SleepWatch(const QString& systemBusAddress, QDBusConnection sessionBus, QObject* parent = nullptr);
+    // Past the limit, the system bus is given up; the D-Bus library waits as long for an answer.
+    static constexpr std::chrono::milliseconds systemBusLimit{25000};
+
+    SleepWatch(const QString& systemBusAddress, QDBusConnection sessionBus, QObject* parent = nullptr,
+               std::chrono::milliseconds limit = systemBusLimit);
     ~SleepWatch() override;
     SleepWatch(const SleepWatch&) = delete;
     SleepWatch& operator=(const SleepWatch&) = delete;
@@ -39,14 +45,12 @@ private slots:
 
 private:
     void watchScreenSavers(QDBusConnection sessionBus);
-    void watchSystemBus();
+    void listenToSystemBus(std::chrono::milliseconds limit);
+    void systemBusReached(sys::BusReach reach, std::chrono::milliseconds limit);
 
-    QString systemBusAddress_;
-    QString systemBusName_; // the connection's own, so that closing it touches no other
-    bool systemBusConnected_ = false;
     bool watchesSystemBus_ = false;
-    sys::BusAnswerWait systemBusAnswer_;
-    std::thread waiter_; // last, so it starts after everything it uses
+    sys::BusConnection systemBus_;
+    std::thread listener_; // last, so it starts after everything it uses
 };
 
 } // namespace orvane

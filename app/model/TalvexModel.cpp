@@ -7,7 +7,7 @@
 #include "app/model/TrafficSampler.h"
 #include "app/settings/AppSettings.h"
 #include "app/text/Localization.h"
-#include "core/linux/BusAnswer.h"
+#include "core/linux/BusAddress.h"
 
 #include <QCoreApplication>
 #include <QPointer>

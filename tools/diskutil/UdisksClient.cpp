@@ -1,6 +1,6 @@
 #include "tools/diskutil/UdisksClient.h"
 
-#include "core/linux/BusAnswer.h"
+#include "core/linux/BusAddress.h"
 
 #include <dbus/dbus.h>
 

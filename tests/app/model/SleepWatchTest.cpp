@@ -1,8 +1,12 @@
 // Sleep and wake announcements against private buses started by the test.
 #include "app/model/SleepWatch.h"
 
+#include "support/FakeBus.h"
+#include "support/HeardDiagnostics.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TempTree.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 
@@ -12,6 +16,8 @@
 
 namespace orvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A bound far beyond what starting or ending the watch takes: the hang it guards against has no end.
 constexpr qint64 promptMs = 2000;
@@ -99,6 +105,74 @@ TEST_F(SleepWatchTest, theSessionBusIsHeardWhileTheSystemBusHangs)
     announce("/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
     EXPECT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
     EXPECT_FALSE(watch.watchesSystemBus());
+}
+
+// The stalled system buses are fakes on a socket in a folder of the test's own.
+struct StalledBus {
+    test::BusKind kind;
+    const char* name;
+};
+constexpr StalledBus stalledBuses[] = {
+    {test::BusKind::unaccepted, "unaccepted"},
+    {test::BusKind::silent, "silent"},
+    {test::BusKind::firstLine, "answers the login's first line only"},
+    {test::BusKind::loginOnly, "never answers Hello"},
+};
+
+TEST_F(SleepWatchTest, aStalledSystemBusHoldsNeitherThisThreadNorTheSessionBus)
+{
+    ASSERT_TRUE(server->registerService("org.gnome.ScreenSaver"));
+    for (const auto& stalled : stalledBuses) {
+        test::TempTree folder;
+        test::FakeBus systemBus(folder.root().at("/bus").string(), stalled.kind);
+        ASSERT_TRUE(systemBus.start().listening());
+        QElapsedTimer timer;
+        timer.start();
+        auto watch = std::make_unique<SleepWatch>(QString::fromStdString(systemBus.address()), *client);
+        EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
+        sleeping = 0;
+        count(*watch);
+        test::runEventsFor(300); // the watch is deep in its connect by now
+        // Qt's one bus thread still carries the session bus's calls and signals.
+        EXPECT_TRUE(client->interface()->isServiceRegistered("org.gnome.ScreenSaver").value()) << stalled.name;
+        announce("/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
+        EXPECT_TRUE(test::waitUntil([&] { return sleeping == 1; })) << stalled.name;
+        EXPECT_FALSE(watch->watchesSystemBus()) << stalled.name;
+
+        timer.restart();
+        watch.reset();
+        EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
+    }
+}
+
+TEST_F(SleepWatchTest, aStalledSystemBusIsGivenUpPastTheLimit)
+{
+    test::HeardDiagnostics heard;
+    // Said as a warning the first time only.
+    const auto said = [&] {
+        return heard.count(diag::Area::desktop, diag::Severity::warning, "system bus did not answer")
+            + heard.count(diag::Area::desktop, diag::Severity::debug, "system bus did not answer");
+    };
+    for (const auto& stalled : stalledBuses) {
+        const size_t before = said();
+        test::TempTree folder;
+        test::FakeBus systemBus(folder.root().at("/bus").string(), stalled.kind);
+        ASSERT_TRUE(systemBus.start().listening());
+        SleepWatch watch(QString::fromStdString(systemBus.address()), noBus("orvane-no-session-bus"), nullptr, 200ms);
+        EXPECT_TRUE(test::waitUntil([&] { return said() > before; })) << stalled.name;
+        EXPECT_FALSE(watch.watchesSystemBus()) << stalled.name;
+    }
+}
+
+TEST_F(SleepWatchTest, logindOnAFakeBusThatAnswersAsADaemonDoes)
+{
+    test::TempTree folder;
+    test::FakeBus systemBus(folder.root().at("/bus").string(), test::BusKind::answers);
+    ASSERT_TRUE(systemBus.start().listening());
+    SleepWatch watch(QString::fromStdString(systemBus.address()), noBus("orvane-no-session-bus"));
+    count(watch);
+    EXPECT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+    EXPECT_TRUE(watch.watchesSystemBus());
 }
 
 TEST_F(SleepWatchTest, screenSaversOnTheSessionBusOnAnyPath)

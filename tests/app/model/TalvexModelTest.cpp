@@ -3,11 +3,14 @@
 
 #include "ModelFakes.h"
 #include "app/settings/AppSettings.h"
+#include "support/FakeBus.h"
 #include "support/FakeClock.h"
 #include "support/Fixtures.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnv.h"
+#include "support/TempTree.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -378,6 +381,45 @@ TEST_F(TalvexModelOnHungSystemBus, startsAndQuitsWithoutWaitingForIt)
     timer.restart();
     model.shutdown();
     EXPECT_LT(timer.elapsed(), promptMs);
+}
+
+TEST_F(TalvexModelOnHungSystemBus, startsAndQuitsWhileAnyStalledBusHangs)
+{
+    test::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.start().isEmpty());
+    const auto caller = sessionBus.connect("orvane-test-caller");
+    test::TempTree folder;
+    test::FakeBus silent(folder.root().at("/silent").string(), test::BusKind::silent);
+    test::FakeBus firstLine(folder.root().at("/first-line").string(), test::BusKind::firstLine);
+    test::FakeBus loginOnly(folder.root().at("/login-only").string(), test::BusKind::loginOnly);
+    const struct {
+        const char* name;
+        std::string address;
+    } cases[] = {
+        {"a stopped daemon", bus().address().toStdString()},
+        {"silent", silent.start().address()},
+        {"answers the login's first line only", firstLine.start().address()},
+        {"never answers Hello", loginOnly.start().address()},
+    };
+    for (const auto& c : cases) {
+        const test::ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", c.address);
+        auto o = options();
+        o.watchBuses = true;
+        auto model = std::make_unique<TalvexModel>(*settings, o);
+        QElapsedTimer timer;
+        timer.start();
+        model->start();
+        EXPECT_LT(timer.elapsed(), promptMs) << c.name;
+        ASSERT_TRUE(waitForPublish(*model)) << c.name;
+        test::runEventsFor(300);
+        // Qt's one bus thread is free for other buses.
+        EXPECT_TRUE(caller->interface()->isServiceRegistered("org.freedesktop.DBus").value()) << c.name;
+
+        timer.restart();
+        model->shutdown();
+        model.reset();
+        EXPECT_LT(timer.elapsed(), promptMs) << c.name;
+    }
 }
 
 TEST_F(TalvexModelOnHungSystemBus, sleepsOnceTheBusAnswers)

@@ -1,0 +1,196 @@
+#include "core/linux/BusConnection.h"
+
+#include "support/FakeBus.h"
+#include "support/TempTree.h"
+
+#include <future>
+#include <gtest/gtest.h>
+
+namespace orvane::sys {
+namespace {
+
+using namespace std::chrono_literals;
+using test::BusKind;
+using test::FakeBus;
+
+// A limit that the stalled buses run out; the answering ones answer long before it.
+constexpr auto limit = 300ms;
+// A bound far beyond any wait here: the hangs it guards against have no end.
+constexpr auto prompt = 5s;
+
+// A fake bus in a folder of its own.
+struct BusFolder {
+    test::TempTree folder;
+    std::string socket() const { return folder.root().at("/bus").string(); }
+};
+
+// Runs a connection's open on its own thread; the future tells how it ended.
+struct RunningOpen {
+    RunningOpen(std::string address, std::chrono::milliseconds openLimit)
+        : bus(std::move(address)), reach(std::async(std::launch::async, [this, openLimit] { return bus.open(openLimit); }))
+    {
+    }
+    ~RunningOpen() { bus.cancel(); } // the future then waits for the open to end
+    bool endsWithin(std::chrono::milliseconds bound) const { return reach.wait_for(bound) == std::future_status::ready; }
+
+    BusConnection bus;
+    std::future<BusReach> reach;
+};
+
+const char* nameOf(BusKind kind)
+{
+    switch (kind) {
+    case BusKind::unaccepted: return "unaccepted";
+    case BusKind::silent: return "silent";
+    case BusKind::firstLine: return "first line only";
+    case BusKind::loginOnly: return "login only";
+    case BusKind::hangsUp: return "hangs up";
+    case BusKind::rejects: return "rejects";
+    case BusKind::answers: return "answers";
+    case BusKind::noisy: return "noisy";
+    }
+    return "";
+}
+
+TEST(BusConnectionTest, EachKindOfBusWithinTheLimit)
+{
+    const struct Case {
+        BusKind kind;
+        BusReach reach;
+    } cases[] = {
+        {BusKind::unaccepted, BusReach::silent},
+        {BusKind::silent, BusReach::silent},
+        {BusKind::firstLine, BusReach::silent},
+        {BusKind::loginOnly, BusReach::silent},
+        {BusKind::hangsUp, BusReach::gone},
+        {BusKind::rejects, BusReach::gone},
+        {BusKind::answers, BusReach::answered},
+    };
+    for (const auto& c : cases) {
+        BusFolder folder;
+        FakeBus bus(folder.socket(), c.kind);
+        ASSERT_TRUE(bus.start().listening());
+        RunningOpen running(bus.address(), limit);
+        ASSERT_TRUE(running.endsWithin(prompt)) << nameOf(c.kind);
+        EXPECT_EQ(running.reach.get(), c.reach) << nameOf(c.kind);
+    }
+}
+
+TEST(BusConnectionTest, AddressesWithoutABusToReach)
+{
+    BusFolder folder;
+    FakeBus answering(folder.socket(), BusKind::answers);
+    answering.start();
+    const struct Case {
+        const char* name;
+        std::string address;
+        BusReach reach;
+    } cases[] = {
+        {"no socket", "unix:path=/nonexistent/bus", BusReach::gone},
+        {"empty", "", BusReach::gone},
+        {"another transport comes first", "tcp:host=127.0.0.1,port=9;" + answering.address(), BusReach::unsupported},
+        {"malformed", "unix:path=/a b", BusReach::unsupported},
+        {"the first socket that takes the connection", "unix:path=/nonexistent/bus;" + answering.address(), BusReach::answered},
+    };
+    for (const auto& c : cases) {
+        RunningOpen running(c.address, limit);
+        ASSERT_TRUE(running.endsWithin(prompt)) << c.name;
+        EXPECT_EQ(running.reach.get(), c.reach) << c.name;
+    }
+}
+
+TEST(BusConnectionTest, ABusThatAnswersLateWithinTheLimit)
+{
+    // Taken into the queue and not yet accepted; or refused for now, the queue being full.
+    for (const bool fullQueue : {false, true}) {
+        BusFolder folder;
+        FakeBus bus(folder.socket(), BusKind::answers, fullQueue ? 0 : 16);
+        if (fullQueue)
+            bus.fillQueue();
+        RunningOpen running(bus.address(), 60s);
+        EXPECT_FALSE(running.endsWithin(300ms)) << fullQueue;
+        bus.start();
+        ASSERT_TRUE(running.endsWithin(prompt)) << fullQueue;
+        EXPECT_EQ(running.reach.get(), BusReach::answered) << fullQueue;
+    }
+}
+
+TEST(BusConnectionTest, ACancelFreesEveryWait)
+{
+    for (const BusKind kind : {BusKind::unaccepted, BusKind::silent, BusKind::firstLine, BusKind::loginOnly}) {
+        BusFolder folder;
+        FakeBus bus(folder.socket(), kind);
+        bus.start();
+        RunningOpen running(bus.address(), 60s);
+        EXPECT_FALSE(running.endsWithin(200ms)) << nameOf(kind);
+        running.bus.cancel();
+        ASSERT_TRUE(running.endsWithin(prompt)) << nameOf(kind);
+        EXPECT_EQ(running.reach.get(), BusReach::cancelled) << nameOf(kind);
+    }
+
+    BusFolder folder;
+    FakeBus full(folder.socket(), BusKind::answers, 0);
+    full.fillQueue();
+    RunningOpen running(full.address(), 60s);
+    EXPECT_FALSE(running.endsWithin(300ms));
+    running.bus.cancel();
+    ASSERT_TRUE(running.endsWithin(prompt));
+    EXPECT_EQ(running.reach.get(), BusReach::cancelled) << "while the queue is full";
+}
+
+TEST(BusConnectionTest, CancelledBeforeOpening)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::answers);
+    bus.start();
+    BusConnection connection(bus.address());
+    connection.cancel();
+    connection.cancel();
+    EXPECT_EQ(connection.open(prompt), BusReach::cancelled);
+    EXPECT_FALSE(connection.nextSignal());
+}
+
+TEST(BusConnectionTest, ListensForTheSignalsOfARule)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::answers);
+    bus.start();
+    BusConnection connection(bus.address());
+    ASSERT_EQ(connection.open(prompt), BusReach::answered);
+    ASSERT_EQ(connection.listen("type='signal'", prompt), BusReach::answered);
+    // The bus's NameAcquired came while the rule was not in place yet, and is passed over.
+    const auto announced = connection.nextSignal();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->member, "PrepareForSleep");
+    EXPECT_EQ(booleanArgument(*announced), true);
+
+    auto next = std::async(std::launch::async, [&] { return connection.nextSignal(); });
+    EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
+    connection.cancel();
+    ASSERT_EQ(next.wait_for(prompt), std::future_status::ready);
+    EXPECT_FALSE(next.get());
+}
+
+TEST(BusConnectionTest, MessagesItCannotUseArePassedOver)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::noisy);
+    bus.start();
+    BusConnection connection(bus.address());
+    ASSERT_EQ(connection.open(prompt), BusReach::answered);
+    ASSERT_EQ(connection.listen("type='signal'", prompt), BusReach::answered);
+    const auto announced = connection.nextSignal();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->member, "PrepareForSleep");
+}
+
+TEST(BusConnectionTest, NoSignalsWithoutABus)
+{
+    BusConnection connection("unix:path=/nonexistent/bus");
+    EXPECT_EQ(connection.open(prompt), BusReach::gone);
+    EXPECT_EQ(connection.listen("type='signal'", prompt), BusReach::gone);
+    EXPECT_FALSE(connection.nextSignal());
+}
+
+} // namespace
+} // namespace orvane::sys

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/linux/BusMessage.h"
+#include "core/linux/FileDescriptor.h"
+#include "support/RecordedBus.h"
+
+#include <cstdint>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane::test {
+
+// The ways a bus can stop on its way through a client's connect, as a message-bus daemon
+// that is stopped, overloaded or broken does.
+enum class BusKind {
+    unaccepted, // takes connections into its socket's queue and never accepts them
+    silent,     // accepts and reads, and says nothing
+    firstLine,  // answers the login's first line, then says nothing
+    loginOnly,  // goes through the login (AUTH EXTERNAL, OK, BEGIN) and never answers Hello
+    hangsUp,    // closes each connection once the client speaks
+    rejects,    // refuses the login
+    answers,    // answers Hello and a match rule as a daemon does, then sends PrepareForSleep(true)
+    noisy,      // the same, with a message too long to keep and one of an unknown type first
+};
+
+// A fake message bus on a Unix socket at `path`, served on a thread of its own from start()
+// until it goes.
+class FakeBus {
+public:
+    FakeBus(std::string path, BusKind kind, int backlog = 16) : path_(std::move(path)), kind_(kind), stop_(::eventfd(0, EFD_CLOEXEC))
+    {
+        listener_ = sys::FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_un address = socketAddress();
+        ::unlink(path_.c_str());
+        listening_ = ::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && ::listen(listener_.get(), backlog) == 0;
+    }
+    ~FakeBus()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(stop_.get(), &one, sizeof one);
+        if (server_.joinable())
+            server_.join();
+        ::unlink(path_.c_str());
+    }
+    FakeBus(const FakeBus&) = delete;
+    FakeBus& operator=(const FakeBus&) = delete;
+
+    bool listening() const { return listening_; }
+    std::string address() const { return "unix:path=" + path_; }
+
+    FakeBus& start()
+    {
+        if (listening_ && kind_ != BusKind::unaccepted && !server_.joinable())
+            server_ = std::thread([this] { serve(); });
+        return *this;
+    }
+
+    // Connects a client of its own that is not accepted yet: with a backlog of 0 the queue is
+    // then full, and the socket refuses others for now.
+    void fillQueue()
+    {
+        queued_ = sys::FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        const sockaddr_un address = socketAddress();
+        ::connect(queued_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+
+private:
+    struct Client {
+        sys::FileDescriptor fd;
+        std::string heard{};
+        int lines = 0;
+        bool begun = false; // the login is over and messages follow
+        int messages = 0;
+    };
+
+    void serve()
+    {
+        std::vector<Client> clients;
+        for (;;) {
+            std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+            for (const Client& client : clients)
+                watched.push_back({client.fd.get(), POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0)
+                return;
+            if (watched[1].revents != 0)
+                clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC))});
+            for (size_t i = watched.size(); i-- > 2;)
+                if (watched[i].revents != 0 && !hear(clients[i - 2]))
+                    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 2));
+        }
+    }
+
+    // False once the client is to be let go.
+    bool hear(Client& client)
+    {
+        char chunk[4096];
+        const ssize_t got = ::recv(client.fd.get(), chunk, sizeof chunk, 0);
+        if (got <= 0 || kind_ == BusKind::hangsUp)
+            return false;
+        client.heard.append(chunk, static_cast<size_t>(got));
+        if (kind_ == BusKind::silent)
+            return true;
+        while (!client.begun && answerLine(client)) {
+        }
+        while (client.begun && (kind_ == BusKind::answers || kind_ == BusKind::noisy) && answerMessage(client)) {
+        }
+        return true;
+    }
+
+    // Answers one whole line of the login; false while none is there.
+    bool answerLine(Client& client)
+    {
+        if (!client.heard.empty() && client.heard.front() == '\0')
+            client.heard.erase(0, 1); // the credentials byte
+        const auto end = client.heard.find("\r\n");
+        if (end == std::string::npos)
+            return false;
+        const std::string line = client.heard.substr(0, end);
+        client.heard.erase(0, end + 2);
+        if (++client.lines > 1 && kind_ == BusKind::firstLine)
+            return true;
+        if (line.starts_with("AUTH"))
+            say(client, kind_ == BusKind::rejects ? "REJECTED EXTERNAL\r\n" : "OK 0123456789abcdef0123456789abcdef\r\n");
+        else if (line == "NEGOTIATE_UNIX_FD")
+            say(client, "AGREE_UNIX_FD\r\n");
+        else if (line == "BEGIN")
+            client.begun = true;
+        else
+            say(client, "ERROR\r\n");
+        return true;
+    }
+
+    // Answers one whole message with what a daemon sent, recorded; false while none is there.
+    bool answerMessage(Client& client)
+    {
+        const auto length = sys::busMessageLength(client.heard);
+        if (!length || client.heard.size() < *length)
+            return false;
+        client.heard.erase(0, *length);
+        // A daemon answers Hello and names the client; then it answers AddMatch, and logind
+        // announces sleep.
+        const std::string replies[] = {
+            recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired),
+            (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn)
+                + recorded::bytes(recorded::prepareForSleep),
+        };
+        if (client.messages < static_cast<int>(std::size(replies)))
+            say(client, replies[client.messages]);
+        ++client.messages;
+        return true;
+    }
+
+    // NameAcquired with a body of 100 000 bytes, then with a type no version of the protocol has.
+    static std::string noise()
+    {
+        std::string longOne = recorded::bytes(recorded::nameAcquired);
+        const std::string body = longOne.substr(longOne.size() - 9);
+        longOne.resize(longOne.size() - body.size());
+        const uint32_t length = 100000;
+        for (size_t i = 0; i < 4; ++i)
+            longOne[4 + i] = static_cast<char>(length >> (8 * i) & 0xff); // little-endian, as the header says
+        longOne += std::string(length, 'x');
+        std::string unknown = recorded::bytes(recorded::nameAcquired);
+        unknown[1] = 9;
+        return longOne + unknown;
+    }
+
+    sockaddr_un socketAddress() const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        return address;
+    }
+
+    static void say(const Client& client, std::string_view text) { ::send(client.fd.get(), text.data(), text.size(), MSG_NOSIGNAL); }
+
+    std::string path_;
+    BusKind kind_;
+    sys::FileDescriptor stop_;
+    sys::FileDescriptor listener_;
+    sys::FileDescriptor queued_;
+    bool listening_ = false;
+    std::thread server_;
+};
+
+} // namespace orvane::test
