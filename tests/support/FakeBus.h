@@ -31,6 +31,18 @@ enum class BusKind {
     noisy,      // the same, with a message too long to keep and one of an unknown type first
 };
 
+// Each kind that hangs a client partway through connecting, named for a test's messages.
+struct StalledBus {
+    BusKind kind;
+    const char* name;
+};
+constexpr StalledBus stalledBuses[] = {
+    {BusKind::unaccepted, "unaccepted"},
+    {BusKind::silent, "silent"},
+    {BusKind::firstLine, "answers the login's first line only"},
+    {BusKind::loginOnly, "never answers Hello"},
+};
+
 // A fake message bus on a Unix socket at `path`, served on a thread of its own from start()
 // until it goes.
 class FakeBus {

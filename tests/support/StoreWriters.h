@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 namespace orvane::test {
@@ -25,5 +26,26 @@ inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign)
 
 // The same process finding every folder root's.
 inline StoreWriter rootFindingItsOwn() { return rootFindingAnotherUsers("/nowhere/at/all"); }
+
+// What a made-up filesystem holds at a path: a folder unless said otherwise, and its owner.
+struct Seen {
+    Seen(uid_t owner = 0, mode_t type = S_IFDIR) : owner(owner), type(type) {}
+    uid_t owner;
+    mode_t type;
+};
+
+// A process of `uid` looking at a filesystem that holds only what `found` names.
+inline StoreWriter writerSeeing(uid_t uid, std::map<std::filesystem::path, Seen> found)
+{
+    return {.uid = uid, .look = [found](const std::filesystem::path& path) -> std::optional<struct stat> {
+                const auto at = found.find(path);
+                if (at == found.end())
+                    return std::nullopt;
+                struct stat info {};
+                info.st_uid = at->second.owner;
+                info.st_mode = at->second.type | 0700;
+                return info;
+            }};
+}
 
 } // namespace orvane::test

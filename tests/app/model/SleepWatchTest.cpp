@@ -108,21 +108,10 @@ TEST_F(SleepWatchTest, theSessionBusIsHeardWhileTheSystemBusHangs)
 }
 
 // The stalled system buses are fakes on a socket in a folder of the test's own.
-struct StalledBus {
-    test::BusKind kind;
-    const char* name;
-};
-constexpr StalledBus stalledBuses[] = {
-    {test::BusKind::unaccepted, "unaccepted"},
-    {test::BusKind::silent, "silent"},
-    {test::BusKind::firstLine, "answers the login's first line only"},
-    {test::BusKind::loginOnly, "never answers Hello"},
-};
-
 TEST_F(SleepWatchTest, aStalledSystemBusHoldsNeitherThisThreadNorTheSessionBus)
 {
     ASSERT_TRUE(server->registerService("org.gnome.ScreenSaver"));
-    for (const auto& stalled : stalledBuses) {
+    for (const auto& stalled : test::stalledBuses) {
         test::TempTree folder;
         test::FakeBus systemBus(folder.root().at("/bus").string(), stalled.kind);
         ASSERT_TRUE(systemBus.start().listening());
@@ -153,7 +142,7 @@ TEST_F(SleepWatchTest, aStalledSystemBusIsGivenUpPastTheLimit)
         return heard.count(diag::Area::desktop, diag::Severity::warning, "system bus did not answer")
             + heard.count(diag::Area::desktop, diag::Severity::debug, "system bus did not answer");
     };
-    for (const auto& stalled : stalledBuses) {
+    for (const auto& stalled : test::stalledBuses) {
         const size_t before = said();
         test::TempTree folder;
         test::FakeBus systemBus(folder.root().at("/bus").string(), stalled.kind);

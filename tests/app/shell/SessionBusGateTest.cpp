@@ -38,20 +38,9 @@ bool qtConnects()
     return connected;
 }
 
-struct StalledBus {
-    test::BusKind kind;
-    const char* name;
-};
-constexpr StalledBus stalledBuses[] = {
-    {test::BusKind::unaccepted, "unaccepted"},
-    {test::BusKind::silent, "silent"},
-    {test::BusKind::firstLine, "answers the login's first line only"},
-    {test::BusKind::loginOnly, "never answers Hello"},
-};
-
 TEST(SessionBusGateTest, AStalledBusIsClosedToQtUntilItHasConnected)
 {
-    for (const auto& stalled : stalledBuses) {
+    for (const auto& stalled : test::stalledBuses) {
         // Named in the environment, or found as the runtime folder's socket.
         for (const bool named : {true, false}) {
             test::TempTree runtime;

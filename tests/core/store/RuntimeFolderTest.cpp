@@ -1,6 +1,7 @@
 #include "core/store/RuntimeFolder.h"
 
 #include "support/HeardDiagnostics.h"
+#include "support/StoreWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Found {
-    uid_t owner;
-    mode_t type = S_IFDIR;
-};
-
-// A filesystem of folders and links only, each with its owner; nothing else exists.
-StoreWriter writerSeeing(uid_t uid, std::map<fs::path, Found> found)
-{
-    return {.uid = uid, .look = [found](const fs::path& path) -> std::optional<struct stat> {
-                const auto at = found.find(path);
-                if (at == found.end())
-                    return std::nullopt;
-                struct stat info {};
-                info.st_uid = at->second.owner;
-                info.st_mode = at->second.type | 0700;
-                return info;
-            }};
-}
+using test::Seen;
+using test::writerSeeing;
 
 TEST(RuntimeFolder, RootKeepsOutOfAnotherUsersAndTakesItsOwnWhenThereIsOne)
 {
-    const std::map<fs::path, Found> system{{"/", {0}}, {"/run", {0}}, {"/run/user", {0}}, {"/run/user/1000", {1000}}};
-    const auto with = [&](fs::path path, Found found) {
+    const std::map<fs::path, Seen> system{{"/", {0}}, {"/run", {0}}, {"/run/user", {0}}, {"/run/user/1000", {1000}}};
+    const auto with = [&](fs::path path, Seen found) {
         auto more = system;
         more[path] = found;
         return more;
@@ -42,7 +27,7 @@ TEST(RuntimeFolder, RootKeepsOutOfAnotherUsersAndTakesItsOwnWhenThereIsOne)
         const char* what;
         uid_t uid;
         const char* variable;
-        std::map<fs::path, Found> found;
+        std::map<fs::path, Seen> found;
         std::optional<fs::path> folder;
     };
     for (const Case& c : {

@@ -16,22 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A filesystem of owners only: each path that exists, and who owns it (a link by its own owner).
-StoreWriter writerSeeing(uid_t uid, std::map<fs::path, uid_t> owners)
-{
-    return {.uid = uid, .look = [owners](const fs::path& path) -> std::optional<struct stat> {
-                const auto found = owners.find(path);
-                if (found == owners.end())
-                    return std::nullopt;
-                struct stat info {};
-                info.st_uid = found->second;
-                return info;
-            }};
-}
+using test::Seen;
+using test::writerSeeing;
 
 TEST(StoreFolderOwners, RootWritesOnlyWhereEveryStepIsRoots)
 {
-    const std::map<fs::path, uid_t> rootsHome{{"/", 0}, {"/root", 0}, {"/root/.local", 0}, {"/root/.local/state", 0}};
+    const std::map<fs::path, Seen> rootsHome{{"/", 0}, {"/root", 0}, {"/root/.local", 0}, {"/root/.local/state", 0}};
     auto usersHome = rootsHome;
     usersHome.insert({{"/home", 0}, {"/home/u", 1000}, {"/home/u/.local", 1000}, {"/home/u/.local/state", 1000}});
     auto linkedByUser = rootsHome;
@@ -39,7 +29,7 @@ TEST(StoreFolderOwners, RootWritesOnlyWhereEveryStepIsRoots)
     struct Case {
         const char* what;
         uid_t uid;
-        std::map<fs::path, uid_t> owners;
+        std::map<fs::path, Seen> owners;
         fs::path folder;
         bool writes;
     };
