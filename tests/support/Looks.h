@@ -10,10 +10,12 @@
 #include <QImage>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace orvane::test {
@@ -43,19 +45,35 @@ inline QPalette schemePalette(const QString& path)
 
 inline QPalette desktopDark() { return schemePalette(QStringLiteral(ORVANE_FIXTURES_DIR "/themes/desktop-dark.conf")); }
 
-// The application drawn in the Fusion style for as long as it lives; the light palette is
-// Fusion's own.
-class FusionScope {
+// A desktop's look for one test: the Fusion style and, where given, an interface font of that
+// size, as a desktop theme sets them for every program; the look before comes back afterwards.
+// Set it before building the widgets, as the desktop's is set before the program starts.
+class DesktopLook {
 public:
-    FusionScope() : before_(QApplication::style()->name()) { QApplication::setStyle(QStringLiteral("Fusion")); }
-    ~FusionScope() { QApplication::setStyle(before_); }
-    FusionScope(const FusionScope&) = delete;
-    FusionScope& operator=(const FusionScope&) = delete;
+    explicit DesktopLook(std::optional<qreal> pointSize = std::nullopt)
+        : font_(QApplication::font()), style_(QApplication::style()->name())
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        if (!pointSize)
+            return;
+        QFont font = font_;
+        font.setPointSizeF(*pointSize);
+        QApplication::setFont(font);
+    }
+    ~DesktopLook()
+    {
+        QApplication::setFont(font_);
+        QApplication::setStyle(QStyleFactory::create(style_));
+    }
+    DesktopLook(const DesktopLook&) = delete;
+    DesktopLook& operator=(const DesktopLook&) = delete;
 
+    // Fusion's own light palette.
     static QPalette light() { return QApplication::style()->standardPalette(); }
 
 private:
-    QString before_;
+    QFont font_;
+    QString style_;
 };
 
 // Contrast of two opaque colours as the accessibility guidelines measure it: 1 for the same

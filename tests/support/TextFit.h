@@ -2,6 +2,7 @@
 
 #include "app/widgets/ElidedButton.h"
 #include "app/widgets/LineLabel.h"
+#include "support/Looks.h"
 #include "support/ToolTips.h"
 
 #include <QAbstractButton>
@@ -17,31 +18,6 @@
 #include <QTextDocument>
 
 namespace orvane::test {
-
-// A desktop's look for one test: the Fusion style and an interface font of the given size, as a
-// desktop theme sets them for every program; the look before comes back afterwards. Set it
-// before building the widgets, as the desktop's is set before the program starts.
-class DesktopLook {
-public:
-    explicit DesktopLook(qreal pointSize) : font_(QApplication::font()), style_(QApplication::style()->name())
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QFont font = font_;
-        font.setPointSizeF(pointSize);
-        QApplication::setFont(font);
-    }
-    ~DesktopLook()
-    {
-        QApplication::setFont(font_);
-        QApplication::setStyle(QStyleFactory::create(style_));
-    }
-    DesktopLook(const DesktopLook&) = delete;
-    DesktopLook& operator=(const DesktopLook&) = delete;
-
-private:
-    QFont font_;
-    QString style_;
-};
 
 namespace fit {
 

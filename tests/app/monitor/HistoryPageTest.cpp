@@ -329,7 +329,7 @@ TEST_F(HistoryPageTest, NothingIsCutAndTheWeekIsPhotographed)
 // at one line all the same, so a moment stands at the same place in every chart.
 TEST_F(HistoryPageTest, TheStackedChartsTimeAxesLineUp)
 {
-    test::FusionScope fusion;
+    test::DesktopLook look;
     const QPalette dark = test::desktopDark();
     load("week.json", weekEnd);
     for (const bool week : {false, true}) {

@@ -183,7 +183,7 @@ protected:
         return host;
     }
 
-    test::FusionScope fusion;
+    test::DesktopLook look;
     test::TextChoicesScope english{test::english()};
     test::PageBench bench;
     MonitorNav nav;
@@ -198,7 +198,7 @@ TEST_F(MonitorInFusionTest, TheEmptyPartOfABarShowsOnItsCard)
         Module module;
         const char* holder; // the bar's nearest named ancestor
     };
-    const std::pair<const char*, QPalette> palettes[] = {{"light", test::FusionScope::light()},
+    const std::pair<const char*, QPalette> palettes[] = {{"light", test::DesktopLook::light()},
                                                          {"dark", test::desktopDark()}};
     for (const auto& [paletteName, palette] : palettes) {
         for (const Case& c : {Case{Module::battery, "chargeRow"}, Case{Module::disk, "volume1"}}) {

@@ -33,7 +33,7 @@ QRect inHost(const QWidget& widget, const QWidget& host, QRect rect)
 
 class ChosenLooksTest : public test::PrefsTest {
 protected:
-    test::FusionScope fusion;
+    test::DesktopLook look;
 };
 
 TEST_F(ChosenLooksTest, TheChosenOptionStandsOutInLightAndDark)
@@ -76,7 +76,7 @@ TEST_F(ChosenLooksTest, TheChosenOptionStandsOutInLightAndDark)
              };
          }},
     };
-    const std::pair<const char*, QPalette> palettes[] = {{"light", test::FusionScope::light()},
+    const std::pair<const char*, QPalette> palettes[] = {{"light", test::DesktopLook::light()},
                                                          {"dark", test::desktopDark()}};
     for (const auto& [paletteName, palette] : palettes) {
         for (const Case& c : cases) {
