@@ -28,8 +28,6 @@ constexpr auto busyPause = std::chrono::milliseconds(200);
 constexpr size_t longestLine = 16 * 1024;
 constexpr uint64_t longestKeptMessage = 64 * 1024;
 
-constexpr std::string_view busName = "org.freedesktop.DBus";
-
 enum class Reach { connected, busy, failed };
 
 struct Attempt {
