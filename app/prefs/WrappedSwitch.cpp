@@ -28,11 +28,13 @@ QSize WrappedSwitch::sizeAround(const QSize& text) const
     return style()->sizeFromContents(QStyle::CT_CheckBox, &option, text, this);
 }
 
-int WrappedSwitch::textWidthIn(int width) const
+int WrappedSwitch::boxWidth() const
 {
     const QSize oneLine = fontMetrics().size(Qt::TextShowMnemonic, text());
-    return std::max(1, width - (sizeAround(oneLine).width() - oneLine.width()));
+    return sizeAround(oneLine).width() - oneLine.width();
 }
+
+int WrappedSwitch::textWidthIn(int width) const { return std::max(1, width - boxWidth()); }
 
 QRect WrappedSwitch::textBounds(const QRect& room) const { return fontMetrics().boundingRect(room, textFlags, text()); }
 
@@ -48,8 +50,7 @@ QSize WrappedSwitch::minimumSizeHint() const
     int longest = 0;
     for (const QString& word : text().split(u' ', Qt::SkipEmptyParts))
         longest = std::max(longest, fontMetrics().horizontalAdvance(word));
-    const QSize oneLine = fontMetrics().size(Qt::TextShowMnemonic, text());
-    const int width = longest + sizeAround(oneLine).width() - oneLine.width();
+    const int width = longest + boxWidth();
     return {width, heightForWidth(width)};
 }
 

@@ -23,6 +23,8 @@ protected:
 
 private:
     QSize sizeAround(const QSize& text) const;
+    // What the style takes beside the text: the box, its gap and margins.
+    int boxWidth() const;
     // The room the style leaves beside the box in a switch of this width.
     int textWidthIn(int width) const;
     QRect textBounds(const QRect& room) const;

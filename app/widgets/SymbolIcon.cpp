@@ -34,9 +34,11 @@ QIcon symbolIcon(std::string_view name, const QColor& color, int size)
 
 QIcon steadySymbolIcon(std::string_view name, const QColor& color, int size)
 {
-    QIcon icon = symbolIcon(name, color, size);
-    if (!icon.isNull())
-        icon.addPixmap(symbolPixmap(name, color, size), QIcon::Disabled);
+    const QPixmap pixmap = symbolPixmap(name, color, size);
+    if (pixmap.isNull())
+        return {};
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Disabled);
     return icon;
 }
 

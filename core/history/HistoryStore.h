@@ -3,8 +3,8 @@
 #include "core/health/Snapshot.h"
 #include "core/history/HistoryFile.h"
 #include "core/history/HistoryWriter.h"
-#include "core/store/StoreFile.h"
 #include "core/linux/Clock.h"
+#include "core/store/StoreFile.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,8 +1,7 @@
 #include "core/linux/BusAddress.h"
 
-#include "core/linux/TextFields.h"
-
 #include "core/linux/FileOwner.h"
+#include "core/linux/TextFields.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

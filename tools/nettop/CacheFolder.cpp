@@ -1,7 +1,7 @@
 #include "tools/nettop/CacheFolder.h"
 
-#include "core/store/AtomicFile.h"
 #include "core/linux/FileOwner.h"
+#include "core/store/AtomicFile.h"
 #include "core/store/RuntimeFolder.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/store/StoreFile.h"
 #include "core/linux/FileDescriptor.h"
+#include "core/store/StoreFile.h"
 
 #include <filesystem>
 #include <optional>

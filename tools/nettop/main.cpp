@@ -1,10 +1,10 @@
 // orvane-nettop: prints, per process of this user (every process for root), the bytes its
 // open TCP connections received and sent, as one comma-separated sample.
-#include "core/store/StoreFile.h"
 #include "core/linux/Clock.h"
 #include "core/linux/ReadFile.h"
 #include "core/linux/SockDiag.h"
 #include "core/linux/SysRoot.h"
+#include "core/store/StoreFile.h"
 #include "tools/nettop/CommandLine.h"
 #include "tools/nettop/OwnerCache.h"
 #include "tools/nettop/ProcessLabel.h"
