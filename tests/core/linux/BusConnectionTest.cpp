@@ -48,6 +48,7 @@ const char* nameOf(BusKind kind)
     case BusKind::rejects: return "rejects";
     case BusKind::answers: return "answers";
     case BusKind::noisy: return "noisy";
+    case BusKind::unicast: return "unicast";
     }
     return "";
 }
@@ -88,8 +89,8 @@ TEST(BusConnectionTest, AddressesWithoutABusToReach)
     } cases[] = {
         {"no socket", "unix:path=/nonexistent/bus", BusReach::gone},
         {"empty", "", BusReach::gone},
-        {"another transport comes first", "tcp:host=127.0.0.1,port=9;" + answering.address(), BusReach::unsupported},
-        {"malformed", "unix:path=/a b", BusReach::unsupported},
+        {"malformed", "unix:path=/a%zz", BusReach::unsupported},
+        {"a transport sd-bus does not know is passed over", "orvane-closed:;" + answering.address(), BusReach::answered},
         {"the first socket that takes the connection", "unix:path=/nonexistent/bus;" + answering.address(), BusReach::answered},
     };
     for (const auto& c : cases) {
@@ -162,7 +163,7 @@ TEST(BusConnectionTest, ListensForTheSignalsOfARule)
     const auto announced = connection.nextSignal();
     ASSERT_TRUE(announced);
     EXPECT_EQ(announced->member, "PrepareForSleep");
-    EXPECT_EQ(booleanArgument(*announced), true);
+    EXPECT_EQ(announced->flag, true);
 
     auto next = std::async(std::launch::async, [&] { return connection.nextSignal(); });
     EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
