@@ -1,5 +1,7 @@
 #include "core/linux/BusConnection.h"
 
+#include "core/linux/BusAddress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <deque>
@@ -44,6 +46,24 @@ int millisecondsUntilBusTimer(sd_bus* bus)
     if (due <= nowUs)
         return 0;
     return static_cast<int>(std::min<uint64_t>((due - nowUs + 999) / 1000, longestWaitMs));
+}
+
+// The address's Unix sockets up to the first entry of another transport, as sd-bus takes them;
+// nothing when the first entry is no socket. The address comes from the environment, and sd-bus
+// also speaks tcp, and unixexec, which starts whatever program the address names.
+std::optional<std::string> socketsOnly(std::string_view address)
+{
+    const auto entries = busSockets(address);
+    if (!entries.empty() && !entries.front())
+        return std::nullopt;
+    std::string sockets;
+    for (const auto& entry : entries) {
+        if (!entry)
+            break;
+        sockets += sockets.empty() ? "" : ";";
+        sockets += (entry->abstract ? "unix:abstract=" : "unix:path=") + escapeBusValue(entry->name);
+    }
+    return sockets;
 }
 
 std::string textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
@@ -143,11 +163,14 @@ void BusConnection::cancel()
 // A new bus each time: one whose connect failed cannot be started again.
 BusConnection::Start BusConnection::start()
 {
+    const auto sockets = socketsOnly(address_);
+    if (!sockets)
+        return Start::malformed;
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0)
         return Start::failed;
     bus_.reset(bus);
-    int result = sd_bus_set_address(bus, address_.c_str());
+    int result = sd_bus_set_address(bus, sockets->c_str());
     if (result >= 0)
         result = sd_bus_set_bus_client(bus, 1);
     // Connects without blocking and queues the login and Hello; runUntil sees them through.

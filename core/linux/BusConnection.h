@@ -18,7 +18,7 @@ enum class BusReach {
     answered,    // it logged the client in and answered the call
     gone,        // no socket took the connection, or the bus hung up or refused the login or the call
     silent,      // the time limit passed without the answer
-    unsupported, // sd-bus cannot make sense of the address
+    unsupported, // the address's first entry names no Unix socket, or is malformed
     cancelled,
 };
 
@@ -38,8 +38,10 @@ struct BusInbox;
 // thread for many seconds or for good on a bus that takes the connection and then stalls
 // anywhere in the login, or never answers Hello; Qt connects every bus on one shared thread, so the others
 // would stall behind it. Here each step has a time limit, and a cancel from any thread frees
-// whoever waits. sd-bus takes the address's entries in order and passes over transports it
-// does not know.
+// whoever waits.
+//
+// It takes the address's entries in order, as the D-Bus library does: the first socket that
+// takes the connection is the bus. An entry of another transport ends the list.
 class BusConnection {
 public:
     explicit BusConnection(std::string address);
