@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/linux/BusConnection.h"
+#include "core/linux/SleepSignals.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -49,7 +49,7 @@ private:
     void systemBusReached(sys::BusReach reach, std::chrono::milliseconds limit);
 
     bool watchesSystemBus_ = false;
-    sys::BusConnection systemBus_;
+    sys::SleepSignals systemBus_;
     std::thread listener_; // last, so it starts after everything it uses
 };
 

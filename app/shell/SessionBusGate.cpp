@@ -25,8 +25,7 @@ SessionBusGate::SessionBusGate(std::chrono::milliseconds limit)
         return;
     // Only silence closes the bus: one that is gone or refuses this login fails as fast under
     // the library, which may also log in by other means.
-    sys::BusConnection bus(address);
-    if (bus.open(limit) != sys::BusReach::silent)
+    if (sys::reachBus(address, limit) != sys::BusReach::silent)
         return;
     diag::warnOnce(diag::Area::desktop, "session bus silent",
                    "the session bus did not answer within " + std::to_string(limit.count() / 1000)

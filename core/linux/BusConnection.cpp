@@ -4,274 +4,244 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
+#include <deque>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <systemd/sd-bus.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvane::sys {
+
+struct BusInbox {
+    std::optional<BusReach> ruleReach{};
+    std::deque<BusSignal> signals{};
+};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket whose queue of unaccepted connections is full refuses for now; the library's
+// A socket whose queue of unaccepted connections is full refuses for now; the D-Bus library's
 // blocking connect would wait for room, so this tries again after a while.
 constexpr auto busyPause = std::chrono::milliseconds(200);
-
-// What a line of the login or a message may take here. The login's lines are short; the
-// messages this client waits for are a few hundred bytes, and a longer one (anyone may send
-// one to this connection) is passed over unread rather than kept.
-constexpr size_t longestLine = 16 * 1024;
-constexpr uint64_t longestKeptMessage = 64 * 1024;
-
-enum class Reach { connected, busy, failed };
-
-struct Attempt {
-    Reach reach;
-    FileDescriptor fd{};
-};
-
-Attempt connectTo(const BusSocket& target)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t offset = target.abstract ? 1 : 0;
-    // A path needs room for its closing zero; an abstract name has its leading one instead.
-    if (offset + target.name.size() + (target.abstract ? 0 : 1) > sizeof address.sun_path)
-        return {Reach::failed};
-    std::memcpy(address.sun_path + offset, target.name.data(), target.name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + target.name.size()
-                                               + (target.abstract ? 0 : 1));
-    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd)
-        return {Reach::failed};
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
-        return {Reach::connected, std::move(fd)};
-    const int error = errno;
-    return {error == EAGAIN || error == EINTR || error == EINPROGRESS ? Reach::busy : Reach::failed};
-}
-
-// The EXTERNAL login names the user the bus sees on the socket, in hexadecimal digits of its
-// decimal number, after the byte that carries the credentials.
-std::string externalLogin()
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string line{"\0AUTH EXTERNAL ", 15};
-    for (const char c : std::to_string(::geteuid())) {
-        line += digits[static_cast<unsigned char>(c) >> 4];
-        line += digits[static_cast<unsigned char>(c) & 0xf];
-    }
-    return line + "\r\n";
-}
+constexpr int longestWaitMs = 24 * 60 * 60 * 1000;
 
 int millisecondsUntil(Clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 24 * 60 * 60 * 1000));
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, longestWaitMs));
+}
+
+// sd-bus tells its own next timer (a login or call running out) on the monotonic clock, in
+// microseconds; none is UINT64_MAX.
+int millisecondsUntilBusTimer(sd_bus* bus)
+{
+    uint64_t due = 0;
+    if (sd_bus_get_timeout(bus, &due) < 0 || due == UINT64_MAX)
+        return longestWaitMs;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+    if (due <= nowUs)
+        return 0;
+    return static_cast<int>(std::min<uint64_t>((due - nowUs + 999) / 1000, longestWaitMs));
+}
+
+// The address's Unix sockets up to the first entry of another transport, as sd-bus takes them;
+// nothing when the first entry is no socket. The address comes from the environment, and sd-bus
+// also speaks tcp, and unixexec, which starts whatever program the address names.
+std::optional<std::string> socketsOnly(std::string_view address)
+{
+    const auto entries = busSockets(address);
+    if (!entries.empty() && !entries.front())
+        return std::nullopt;
+    std::string sockets;
+    for (const auto& entry : entries) {
+        if (!entry)
+            break;
+        sockets += sockets.empty() ? "" : ";";
+        sockets += (entry->abstract ? "unix:abstract=" : "unix:path=") + escapeBusValue(entry->name);
+    }
+    return sockets;
+}
+
+std::string textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+int heardSignal(sd_bus_message* signal, void* inbox, sd_bus_error*)
+{
+    BusSignal heard{
+        .destination = textOrEmpty(sd_bus_message_get_destination(signal)),
+        .path = textOrEmpty(sd_bus_message_get_path(signal)),
+        .interface = textOrEmpty(sd_bus_message_get_interface(signal)),
+        .member = textOrEmpty(sd_bus_message_get_member(signal)),
+    };
+    int flag = 0;
+    if (sd_bus_message_has_signature(signal, "b") > 0 && sd_bus_message_read_basic(signal, 'b', &flag) > 0)
+        heard.flag = flag != 0;
+    static_cast<BusInbox*>(inbox)->signals.push_back(std::move(heard));
+    return 0;
+}
+
+int ruleAnswered(sd_bus_message* reply, void* inbox, sd_bus_error*)
+{
+    // sd-bus answers for a bus that let the call's own timer run out.
+    const int error = sd_bus_message_get_errno(reply);
+    static_cast<BusInbox*>(inbox)->ruleReach = error == 0 ? BusReach::answered
+        : error == ETIMEDOUT                              ? BusReach::silent
+                                                          : BusReach::gone;
+    return 0;
 }
 
 } // namespace
 
+void BusConnection::BusClose::operator()(sd_bus* bus) const
+{
+    // Not flushed first: a bus that stalls would hold the closing thread.
+    sd_bus_close_unref(bus);
+}
+
 BusConnection::BusConnection(std::string address)
-    : address_(std::move(address)), cancelEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : address_(std::move(address)), cancelEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), inbox_(std::make_unique<BusInbox>())
 {
 }
 
+BusConnection::~BusConnection() = default;
+
 BusReach BusConnection::open(std::chrono::milliseconds limit)
 {
-    const Deadline deadline = Clock::now() + limit;
-    BusReach reach = connect(deadline);
-    if (reach == BusReach::answered)
-        reach = logIn(deadline);
-    if (reach == BusReach::answered)
-        reach = call("Hello", {}, deadline);
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        if (cancelled_ || !cancelEvent_)
+            return cancelled_ ? BusReach::cancelled : BusReach::gone;
+        const Start started = start();
+        if (started == Start::malformed)
+            return BusReach::unsupported;
+        if (started == Start::failed)
+            return BusReach::gone;
+        if (started == Start::started)
+            break;
+        if (const BusReach paused = pause(std::min(deadline, Clock::now() + busyPause)); paused != BusReach::silent)
+            return paused;
+        if (Clock::now() >= deadline)
+            return BusReach::silent;
+    }
+    const BusReach reach = runUntil([this] { return sd_bus_is_ready(bus_.get()) > 0; }, deadline);
     if (reach != BusReach::answered)
-        socket_.reset();
+        bus_.reset();
     return reach;
 }
 
 BusReach BusConnection::listen(std::string_view rule, std::chrono::milliseconds limit)
 {
-    return call("AddMatch", rule, Clock::now() + limit);
+    if (!bus_)
+        return BusReach::gone;
+    inbox_->ruleReach.reset();
+    const std::string match(rule);
+    if (sd_bus_add_match_async(bus_.get(), nullptr, match.c_str(), heardSignal, ruleAnswered, inbox_.get()) < 0)
+        return BusReach::gone;
+    const BusReach reach = runUntil([this] { return inbox_->ruleReach.has_value(); }, Clock::now() + limit);
+    return reach == BusReach::answered ? *inbox_->ruleReach : reach;
 }
 
-std::optional<BusMessage> BusConnection::nextSignal()
+std::optional<BusSignal> BusConnection::nextSignal()
 {
-    BusMessage message;
-    while (nextMessage(std::nullopt, message) == BusReach::answered)
-        if (message.type == BusMessageType::signal)
-            return message;
-    return std::nullopt;
+    if (!bus_ || runUntil([this] { return !inbox_->signals.empty(); }, std::nullopt) != BusReach::answered)
+        return std::nullopt;
+    BusSignal signal = std::move(inbox_->signals.front());
+    inbox_->signals.pop_front();
+    return signal;
 }
 
 void BusConnection::cancel()
 {
+    cancelled_ = true;
     const uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(cancelEvent_.get(), &one, sizeof one);
 }
 
-// Answered once a socket has taken the connection.
-BusReach BusConnection::connect(Deadline deadline)
+// A new bus each time: one whose connect failed cannot be started again.
+BusConnection::Start BusConnection::start()
 {
-    if (!cancelEvent_)
-        return BusReach::gone;
-    for (const auto& entry : busSockets(address_)) {
-        if (!entry)
-            return BusReach::unsupported;
-        for (;;) {
-            Attempt attempt = connectTo(*entry);
-            if (attempt.reach == Reach::connected) {
-                socket_ = std::move(attempt.fd);
-                return BusReach::answered;
-            }
-            if (attempt.reach == Reach::failed)
-                break;
-            // With no socket held, the wait sees only the cancel and the time.
-            const BusReach paused = await(0, std::min(*deadline, Clock::now() + busyPause));
-            if (paused != BusReach::silent)
-                return paused == BusReach::cancelled ? paused : BusReach::gone;
-            if (Clock::now() >= *deadline)
-                return BusReach::silent;
-        }
-    }
-    return BusReach::gone;
+    const auto sockets = socketsOnly(address_);
+    if (!sockets)
+        return Start::malformed;
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return Start::failed;
+    bus_.reset(bus);
+    int result = sd_bus_set_address(bus, sockets->c_str());
+    if (result >= 0)
+        result = sd_bus_set_bus_client(bus, 1);
+    // Connects without blocking and queues the login and Hello; runUntil sees them through.
+    if (result >= 0)
+        result = sd_bus_start(bus);
+    if (result >= 0)
+        return Start::started;
+    bus_.reset();
+    if (result == -EAGAIN)
+        return Start::busy;
+    return result == -EINVAL ? Start::malformed : Start::failed;
 }
 
-BusReach BusConnection::logIn(Deadline deadline)
-{
-    BusReach reach = send(externalLogin(), deadline);
-    std::string line;
-    if (reach == BusReach::answered)
-        reach = readLine(deadline, line);
-    if (reach != BusReach::answered)
-        return reach;
-    if (!line.starts_with("OK "))
-        return BusReach::gone;
-    return send("BEGIN\r\n", deadline);
-}
-
-BusReach BusConnection::call(std::string_view member, std::string_view argument, Deadline deadline)
-{
-    if (!socket_)
-        return BusReach::gone;
-    const uint32_t serial = ++serial_;
-    BusReach reach = send(busMethodCall(serial, member, argument), deadline);
-    BusMessage message;
-    while (reach == BusReach::answered && (reach = nextMessage(deadline, message)) == BusReach::answered) {
-        if (message.replySerial != serial || message.type == BusMessageType::methodCall || message.type == BusMessageType::signal)
-            continue;
-        return message.type == BusMessageType::methodReturn ? BusReach::answered : BusReach::gone;
-    }
-    return reach;
-}
-
-BusReach BusConnection::nextMessage(Deadline deadline, BusMessage& message)
-{
-    if (!socket_)
-        return BusReach::gone;
-    for (;;) {
-        const BusReach taken = takeMessage(message);
-        if (taken != BusReach::silent)
-            return taken;
-        if (const BusReach received = receive(deadline); received != BusReach::answered)
-            return received;
-    }
-}
-
-// A whole message from what has arrived: silent while it is not all there yet, gone when the
-// bytes are no message at all.
-BusReach BusConnection::takeMessage(BusMessage& message)
+// Answered once `done` holds; sd-bus does the reading, writing and dispatching.
+template <typename Done> BusReach BusConnection::runUntil(Done done, Deadline deadline)
 {
     for (;;) {
-        const auto dropped = static_cast<size_t>(std::min<uint64_t>(skipping_, inbox_.size()));
-        inbox_.erase(0, dropped);
-        skipping_ -= dropped;
-        if (skipping_ > 0 || inbox_.size() < busMessageHeadSize)
-            return BusReach::silent;
-        const auto length = busMessageLength(inbox_);
-        if (!length)
-            return BusReach::gone;
-        if (*length > longestKeptMessage) {
-            skipping_ = *length;
-            continue;
-        }
-        if (inbox_.size() < *length)
-            return BusReach::silent;
-        auto parsed = parseBusMessage(std::string_view(inbox_).substr(0, *length));
-        inbox_.erase(0, *length);
-        if (parsed) {
-            message = std::move(*parsed);
+        // A bus that keeps sending still lets a cancel through.
+        if (cancelled_)
+            return BusReach::cancelled;
+        if (done())
             return BusReach::answered;
-        }
-    }
-}
-
-BusReach BusConnection::readLine(Deadline deadline, std::string& line)
-{
-    for (;;) {
-        if (const auto end = inbox_.find("\r\n"); end != std::string::npos) {
-            line = inbox_.substr(0, end);
-            inbox_.erase(0, end + 2);
-            return BusReach::answered;
-        }
-        if (inbox_.size() > longestLine)
-            return BusReach::gone;
-        if (const BusReach received = receive(deadline); received != BusReach::answered)
-            return received;
-    }
-}
-
-BusReach BusConnection::receive(Deadline deadline)
-{
-    for (;;) {
-        if (const BusReach ready = await(POLLIN, deadline); ready != BusReach::answered)
-            return ready;
-        char chunk[4096];
-        const ssize_t got = ::recv(socket_.get(), chunk, sizeof chunk, 0);
-        if (got > 0) {
-            inbox_.append(chunk, static_cast<size_t>(got));
-            return BusReach::answered;
-        }
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
-            return BusReach::gone;
-    }
-}
-
-BusReach BusConnection::send(std::string_view bytes, Deadline deadline)
-{
-    while (!bytes.empty()) {
-        // Not write(): a bus that already hung up would end the program with SIGPIPE.
-        const ssize_t sent = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<size_t>(sent));
+        const int processed = sd_bus_process(bus_.get(), nullptr);
+        if (processed < 0)
+            return processed == -ETIMEDOUT ? BusReach::silent : BusReach::gone;
+        if (processed > 0)
             continue;
-        }
-        if (sent < 0 && errno != EAGAIN && errno != EINTR)
-            return BusReach::gone;
-        if (const BusReach ready = await(POLLOUT, deadline); ready != BusReach::answered)
+        if (const BusReach ready = await(deadline); ready != BusReach::answered)
             return ready;
     }
+}
+
+// Answered once the bus has something to process, silent when the deadline passes first.
+BusReach BusConnection::await(Deadline deadline) const
+{
+    const int events = sd_bus_get_events(bus_.get());
+    const int fd = sd_bus_get_fd(bus_.get());
+    if (events < 0 || fd < 0)
+        return BusReach::gone;
+    const int busTimer = millisecondsUntilBusTimer(bus_.get());
+    const int wait = deadline ? std::min(busTimer, millisecondsUntil(*deadline)) : busTimer;
+    pollfd watched[2] = {{cancelEvent_.get(), POLLIN, 0}, {fd, static_cast<short>(events), 0}};
+    const int ready = ::poll(watched, 2, wait);
+    if (ready < 0 && errno != EINTR)
+        return BusReach::gone;
+    if (watched[0].revents != 0)
+        return BusReach::cancelled;
+    if (ready == 0 && deadline && Clock::now() >= *deadline)
+        return BusReach::silent;
     return BusReach::answered;
 }
 
-// Answered once the socket is ready for `events`, silent when the deadline passes first.
-BusReach BusConnection::await(short events, Deadline deadline) const
+// Silent once `until` comes; with no bus held, only a cancel ends it sooner.
+BusReach BusConnection::pause(Clock::time_point until) const
 {
-    pollfd watched[2] = {{cancelEvent_.get(), POLLIN, 0}, {events != 0 ? socket_.get() : -1, events, 0}};
+    pollfd watched{cancelEvent_.get(), POLLIN, 0};
     for (;;) {
-        const int ready = ::poll(watched, 2, deadline ? millisecondsUntil(*deadline) : -1);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return BusReach::gone;
-        if (watched[0].revents != 0)
+        const int ready = ::poll(&watched, 1, millisecondsUntil(until));
+        if (ready > 0)
             return BusReach::cancelled;
-        return ready == 0 ? BusReach::silent : BusReach::answered;
+        if (ready == 0)
+            return BusReach::silent;
+        if (errno != EINTR)
+            return BusReach::gone;
     }
+}
+
+BusReach reachBus(std::string address, std::chrono::milliseconds limit)
+{
+    BusConnection bus(std::move(address));
+    return bus.open(limit);
 }
 
 } // namespace orvane::sys

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "core/linux/BusMessage.h"
 #include "core/linux/FileDescriptor.h"
 
+#include <atomic>
 #include <chrono>
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct sd_bus;
 
 namespace orvane::sys {
 
@@ -16,22 +18,34 @@ enum class BusReach {
     answered,    // it logged the client in and answered the call
     gone,        // no socket took the connection, or the bus hung up or refused the login or the call
     silent,      // the time limit passed without the answer
-    unsupported, // the address's first entry names a transport this client does not speak, or is malformed
+    unsupported, // the address's first entry names no Unix socket, or is malformed
     cancelled,
 };
 
-// A connection to a message bus made without the D-Bus library. The library's connect and
-// first call wait without limit: a bus that takes the connection and then stalls anywhere in
-// the login, or never answers Hello, holds the connecting thread for good, and Qt connects
-// every bus on one shared thread, so the others stall behind it. Here each step has a time
-// limit, and a cancel from any thread frees whoever waits.
+// A signal as far as a listener looks at it.
+struct BusSignal {
+    std::string destination{}; // empty for a broadcast
+    std::string path{};
+    std::string interface{};
+    std::string member{};
+    std::optional<bool> flag{}; // the body's one boolean, when the body is only that
+};
+
+struct BusInbox;
+
+// A client connection to a message bus through sd-bus, driven from the caller's thread in a
+// poll of its own. A blocking connect or call (sd-bus's, or the D-Bus library's) holds its
+// thread for many seconds or for good on a bus that takes the connection and then stalls
+// anywhere in the login, or never answers Hello; Qt connects every bus on one shared thread, so the others
+// would stall behind it. Here each step has a time limit, and a cancel from any thread frees
+// whoever waits.
 //
-// It takes the address's entries in order, as the library does: the first socket that takes
-// the connection is the bus, and an entry of another transport ends the attempt unsupported,
-// since the library might connect there.
+// It takes the address's entries in order, as the D-Bus library does: the first socket that
+// takes the connection is the bus. An entry of another transport ends the list.
 class BusConnection {
 public:
     explicit BusConnection(std::string address);
+    ~BusConnection();
     BusConnection(const BusConnection&) = delete;
     BusConnection& operator=(const BusConnection&) = delete;
 
@@ -39,31 +53,32 @@ public:
     BusReach open(std::chrono::milliseconds limit);
     // Asks the bus for the signals a match rule names and waits up to `limit` for its yes.
     BusReach listen(std::string_view rule, std::chrono::milliseconds limit);
-    // The next signal the bus sends, however long that takes; nothing once the bus hangs up,
+    // The next signal of the rule, however long that takes; nothing once the bus hangs up,
     // breaks the protocol or the wait is cancelled.
-    std::optional<BusMessage> nextSignal();
+    std::optional<BusSignal> nextSignal();
     // From any thread, any number of times, before, during or after a wait.
     void cancel();
 
 private:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    struct BusClose {
+        void operator()(sd_bus* bus) const;
+    };
+    enum class Start { started, busy, failed, malformed };
 
-    BusReach connect(Deadline deadline);
-    BusReach logIn(Deadline deadline);
-    BusReach call(std::string_view member, std::string_view argument, Deadline deadline);
-    BusReach nextMessage(Deadline deadline, BusMessage& message);
-    BusReach takeMessage(BusMessage& message);
-    BusReach readLine(Deadline deadline, std::string& line);
-    BusReach receive(Deadline deadline);
-    BusReach send(std::string_view bytes, Deadline deadline);
-    BusReach await(short events, Deadline deadline) const;
+    Start start();
+    template <typename Done> BusReach runUntil(Done done, Deadline deadline);
+    BusReach await(Deadline deadline) const;
+    BusReach pause(std::chrono::steady_clock::time_point until) const;
 
     std::string address_;
     FileDescriptor cancelEvent_;
-    FileDescriptor socket_;
-    std::string inbox_;
-    uint64_t skipping_ = 0; // bytes of a message too long to keep, still to come
-    uint32_t serial_ = 0;
+    std::atomic<bool> cancelled_ = false;
+    std::unique_ptr<BusInbox> inbox_; // what the bus's callbacks leave for the waiting caller
+    std::unique_ptr<sd_bus, BusClose> bus_;
 };
+
+// Whether the bus at `address` logs this user in and answers Hello within `limit`.
+BusReach reachBus(std::string address, std::chrono::milliseconds limit);
 
 } // namespace orvane::sys

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/linux/BusMessage.h"
 #include "core/linux/FileDescriptor.h"
 #include "support/RecordedBus.h"
 
@@ -24,11 +23,12 @@ enum class BusKind {
     unaccepted, // takes connections into its socket's queue and never accepts them
     silent,     // accepts and reads, and says nothing
     firstLine,  // answers the login's first line, then says nothing
-    loginOnly,  // goes through the login (AUTH EXTERNAL, OK, BEGIN) and never answers Hello
+    loginOnly,  // goes through the login (AUTH EXTERNAL, DATA, OK, BEGIN) and never answers Hello
     hangsUp,    // closes each connection once the client speaks
     rejects,    // refuses the login
     answers,    // answers Hello and a match rule as a daemon does, then sends PrepareForSleep(true)
     noisy,      // the same, with a message too long to keep and one of an unknown type first
+    unicast,    // the same, but PrepareForSleep(true) goes to the client alone; (false) follows, broadcast
 };
 
 // Each kind that hangs a client partway through connecting, named for a test's messages.
@@ -123,12 +123,16 @@ private:
             return true;
         while (!client.begun && answerLine(client)) {
         }
-        while (client.begun && (kind_ == BusKind::answers || kind_ == BusKind::noisy) && answerMessage(client)) {
+        while (client.begun && answersMessages() && answerMessage(client)) {
         }
         return true;
     }
 
-    // Answers one whole line of the login; false while none is there.
+    bool answersMessages() const { return kind_ == BusKind::answers || kind_ == BusKind::noisy || kind_ == BusKind::unicast; }
+
+    // Answers one whole line of the login; false while none is there. The D-Bus library names
+    // its user in the AUTH line; sd-bus names none, so a daemon asks with DATA, and its empty
+    // DATA line gets the OK.
     bool answerLine(Client& client)
     {
         if (!client.heard.empty() && client.heard.front() == '\0')
@@ -140,8 +144,11 @@ private:
         client.heard.erase(0, end + 2);
         if (++client.lines > 1 && kind_ == BusKind::firstLine)
             return true;
-        if (line.starts_with("AUTH"))
-            say(client, kind_ == BusKind::rejects ? "REJECTED EXTERNAL\r\n" : "OK 0123456789abcdef0123456789abcdef\r\n");
+        const std::string ok = kind_ == BusKind::rejects ? "REJECTED EXTERNAL\r\n" : "OK 0123456789abcdef0123456789abcdef\r\n";
+        if (line == "AUTH EXTERNAL")
+            say(client, kind_ == BusKind::rejects ? ok : "DATA\r\n");
+        else if (line.starts_with("AUTH") || line.starts_with("DATA"))
+            say(client, ok);
         else if (line == "NEGOTIATE_UNIX_FD")
             say(client, "AGREE_UNIX_FD\r\n");
         else if (line == "BEGIN")
@@ -154,7 +161,7 @@ private:
     // Answers one whole message with what a daemon sent, recorded; false while none is there.
     bool answerMessage(Client& client)
     {
-        const auto length = sys::busMessageLength(client.heard);
+        const auto length = messageLength(client.heard);
         if (!length || client.heard.size() < *length)
             return false;
         client.heard.erase(0, *length);
@@ -162,13 +169,37 @@ private:
         // announces sleep.
         const std::string replies[] = {
             recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired),
-            (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn)
-                + recorded::bytes(recorded::prepareForSleep),
+            (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn) + announcements(),
         };
         if (client.messages < static_cast<int>(std::size(replies)))
             say(client, replies[client.messages]);
         ++client.messages;
         return true;
+    }
+
+    std::string announcements() const
+    {
+        std::string asleep = recorded::bytes(recorded::prepareForSleep);
+        if (kind_ != BusKind::unicast)
+            return asleep;
+        std::string awake = asleep;
+        awake[awake.size() - 4] = '\0'; // the low byte of the body's boolean, little-endian
+        return recorded::bytes(recorded::prepareForSleepToOne) + awake;
+    }
+
+    // The whole length of the message whose fixed 16 bytes open `head`: those, the header's
+    // fields padded to 8 bytes, and the body.
+    static std::optional<size_t> messageLength(std::string_view head)
+    {
+        if (head.size() < 16 || (head[0] != 'l' && head[0] != 'B'))
+            return std::nullopt;
+        const auto number = [&](size_t at) {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value |= uint32_t(static_cast<unsigned char>(head[at + (head[0] == 'l' ? i : 3 - i)])) << (8 * i);
+            return size_t{value};
+        };
+        return 16 + (number(12) + 7) / 8 * 8 + number(4);
     }
 
     // NameAcquired with a body of 100 000 bytes, then with a type no version of the protocol has.

@@ -1,8 +1,11 @@
 #include "core/linux/BusConnection.h"
 
+#include "core/linux/BusAddress.h"
+
 #include "support/FakeBus.h"
 #include "support/TempTree.h"
 
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -48,6 +51,7 @@ const char* nameOf(BusKind kind)
     case BusKind::rejects: return "rejects";
     case BusKind::answers: return "answers";
     case BusKind::noisy: return "noisy";
+    case BusKind::unicast: return "unicast";
     }
     return "";
 }
@@ -81,6 +85,12 @@ TEST(BusConnectionTest, AddressesWithoutABusToReach)
     BusFolder folder;
     FakeBus answering(folder.socket(), BusKind::answers);
     answering.start();
+    const std::string oddPath = folder.folder.root().at("/a bus, odd=").string();
+    FakeBus oddlyNamed(oddPath, BusKind::answers);
+    oddlyNamed.start();
+    // sd-bus would start the program an address of this transport names.
+    const std::string started = folder.folder.root().at("/started").string();
+    const std::string program = "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20" + escapeBusValue(started);
     const struct Case {
         const char* name;
         std::string address;
@@ -89,14 +99,19 @@ TEST(BusConnectionTest, AddressesWithoutABusToReach)
         {"no socket", "unix:path=/nonexistent/bus", BusReach::gone},
         {"empty", "", BusReach::gone},
         {"another transport comes first", "tcp:host=127.0.0.1,port=9;" + answering.address(), BusReach::unsupported},
-        {"malformed", "unix:path=/a b", BusReach::unsupported},
+        {"a program comes first", program + ";" + answering.address(), BusReach::unsupported},
+        {"a program after a socket that takes no connection", "unix:path=/nonexistent/bus;" + program, BusReach::gone},
+        {"malformed", "unix:path=/a%zz", BusReach::unsupported},
         {"the first socket that takes the connection", "unix:path=/nonexistent/bus;" + answering.address(), BusReach::answered},
+        {"a socket in the abstract namespace", "unix:abstract=orvane-no-such-bus", BusReach::gone},
+        {"a path with characters escaped", "unix:path=" + escapeBusValue(oddPath), BusReach::answered},
     };
     for (const auto& c : cases) {
         RunningOpen running(c.address, limit);
         ASSERT_TRUE(running.endsWithin(prompt)) << c.name;
         EXPECT_EQ(running.reach.get(), c.reach) << c.name;
     }
+    EXPECT_FALSE(std::filesystem::exists(started));
 }
 
 TEST(BusConnectionTest, ABusThatAnswersLateWithinTheLimit)
@@ -162,7 +177,7 @@ TEST(BusConnectionTest, ListensForTheSignalsOfARule)
     const auto announced = connection.nextSignal();
     ASSERT_TRUE(announced);
     EXPECT_EQ(announced->member, "PrepareForSleep");
-    EXPECT_EQ(booleanArgument(*announced), true);
+    EXPECT_EQ(announced->flag, true);
 
     auto next = std::async(std::launch::async, [&] { return connection.nextSignal(); });
     EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
