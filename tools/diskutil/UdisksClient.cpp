@@ -1,16 +1,12 @@
 #include "tools/diskutil/UdisksClient.h"
 
 #include "core/linux/BusAddress.h"
+#include "tools/diskutil/BoundedBusCall.h"
 
-#include <dbus/dbus.h>
+#include <systemd/sd-bus.h>
 
-#include <chrono>
-#include <future>
-#include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -18,7 +14,6 @@ namespace orvane::diskutil {
 
 namespace {
 
-const char* const service = "org.freedesktop.UDisks2";
 const char* const blockInterface = "org.freedesktop.UDisks2.Block";
 const char* const ataInterface = "org.freedesktop.UDisks2.Drive.Ata";
 const char* const nvmeInterface = "org.freedesktop.UDisks2.NVMe.Controller";
@@ -27,98 +22,112 @@ const char* const nvmeInterface = "org.freedesktop.UDisks2.NVMe.Controller";
 using Value = std::variant<std::monostate, uint64_t, bool, std::string, std::vector<std::string>>;
 using Properties = std::map<std::string, Value>;
 
-struct ConnectionClose {
-    void operator()(DBusConnection* connection) const
-    {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-    }
-};
-struct MessageUnref {
-    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
-};
-
-class Error {
+// Reads a reply from its start. A step the library refuses (a malformed body, or a value not
+// read through) marks the reply broken, and a broken reply tells nothing.
+class Cursor {
 public:
-    Error() { dbus_error_init(&error_); }
-    ~Error() { dbus_error_free(&error_); }
-    DBusError* operator&() { return &error_; }
+    explicit Cursor(sd_bus_message* message) : message_(message) {}
+
+    bool broken() const { return broken_; }
+
+    // Walks the dictionary at the cursor, keyed by text or object paths, calling `each(key)`
+    // with the cursor on every entry's value, which `each` reads or skips. Anything else there
+    // is skipped.
+    template <typename Each>
+    void forEachEntry(Each each)
+    {
+        char type = 0;
+        const char* contents = nullptr;
+        if (!step(sd_bus_message_peek_type(message_, &type, &contents)))
+            return;
+        const std::string_view entry = contents ? contents : "";
+        if (type != SD_BUS_TYPE_ARRAY || entry.size() < 4 || entry[0] != SD_BUS_TYPE_DICT_ENTRY_BEGIN
+            || (entry[1] != SD_BUS_TYPE_STRING && entry[1] != SD_BUS_TYPE_OBJECT_PATH)) {
+            skip();
+            return;
+        }
+        const std::string inner(entry.substr(1, entry.size() - 2));
+        if (!step(sd_bus_message_enter_container(message_, SD_BUS_TYPE_ARRAY, contents)))
+            return;
+        while (!broken_ && step(sd_bus_message_enter_container(message_, SD_BUS_TYPE_DICT_ENTRY, inner.c_str()))) {
+            const char* key = nullptr;
+            if (step(sd_bus_message_read_basic(message_, inner[0], &key)))
+                each(std::string(key ? key : ""));
+            step(sd_bus_message_exit_container(message_));
+        }
+        step(sd_bus_message_exit_container(message_));
+    }
+
+    // The variant at the cursor, when it holds one of the property types.
+    Value value()
+    {
+        char type = 0;
+        const char* contents = nullptr;
+        if (!step(sd_bus_message_peek_type(message_, &type, &contents)))
+            return {};
+        if (type != SD_BUS_TYPE_VARIANT || !step(sd_bus_message_enter_container(message_, SD_BUS_TYPE_VARIANT, contents))) {
+            skip();
+            return {};
+        }
+        const Value inner = held(contents ? contents : "");
+        step(sd_bus_message_exit_container(message_));
+        return inner;
+    }
+
+    void skip() { step(sd_bus_message_skip(message_, nullptr)); }
 
 private:
-    DBusError error_;
+    // True when the step took something; a failed one marks the reply broken.
+    bool step(int result)
+    {
+        if (result < 0)
+            broken_ = true;
+        return result > 0;
+    }
+
+    Value held(std::string_view type)
+    {
+        if (type == "t")
+            return basic<uint64_t>(SD_BUS_TYPE_UINT64);
+        if (type == "b")
+            return basic<int>(SD_BUS_TYPE_BOOLEAN) != 0;
+        if (type == "o") {
+            const char* path = basic<const char*>(SD_BUS_TYPE_OBJECT_PATH);
+            return std::string(path ? path : "");
+        }
+        if (type == "as")
+            return texts();
+        skip();
+        return {};
+    }
+
+    template <typename T>
+    T basic(char type)
+    {
+        T read{};
+        step(sd_bus_message_read_basic(message_, type, &read));
+        return read;
+    }
+
+    std::vector<std::string> texts()
+    {
+        std::vector<std::string> read;
+        if (!step(sd_bus_message_enter_container(message_, SD_BUS_TYPE_ARRAY, "s")))
+            return read;
+        for (const char* text = nullptr; step(sd_bus_message_read_basic(message_, SD_BUS_TYPE_STRING, &text)); text = nullptr)
+            read.emplace_back(text ? text : "");
+        step(sd_bus_message_exit_container(message_));
+        return read;
+    }
+
+    sd_bus_message* message_;
+    bool broken_ = false;
 };
 
-int typeAt(DBusMessageIter* at) { return dbus_message_iter_get_arg_type(at); }
-
-std::string textAt(DBusMessageIter* at)
-{
-    const char* text = nullptr;
-    dbus_message_iter_get_basic(at, &text);
-    return text ? text : "";
-}
-
-std::vector<std::string> textsAt(DBusMessageIter* array)
-{
-    std::vector<std::string> texts;
-    DBusMessageIter item;
-    dbus_message_iter_recurse(array, &item);
-    for (; typeAt(&item) == DBUS_TYPE_STRING; dbus_message_iter_next(&item))
-        texts.push_back(textAt(&item));
-    return texts;
-}
-
-Value valueIn(DBusMessageIter* variant)
-{
-    DBusMessageIter inner;
-    dbus_message_iter_recurse(variant, &inner);
-    switch (typeAt(&inner)) {
-    case DBUS_TYPE_UINT64: {
-        dbus_uint64_t number = 0;
-        dbus_message_iter_get_basic(&inner, &number);
-        return uint64_t(number);
-    }
-    case DBUS_TYPE_BOOLEAN: {
-        dbus_bool_t flag = false;
-        dbus_message_iter_get_basic(&inner, &flag);
-        return flag != 0;
-    }
-    case DBUS_TYPE_OBJECT_PATH:
-        return textAt(&inner);
-    case DBUS_TYPE_ARRAY:
-        if (dbus_message_iter_get_element_type(&inner) == DBUS_TYPE_STRING)
-            return textsAt(&inner);
-        break;
-    }
-    return {};
-}
-
-// Walks an a{sX} dictionary, calling `each(key, value iterator)` for every entry.
-template <typename Each>
-void forEachEntry(DBusMessageIter* dictionary, Each each)
-{
-    if (typeAt(dictionary) != DBUS_TYPE_ARRAY)
-        return;
-    DBusMessageIter entries;
-    dbus_message_iter_recurse(dictionary, &entries);
-    for (; typeAt(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
-        DBusMessageIter entry;
-        dbus_message_iter_recurse(&entries, &entry);
-        const int keyType = typeAt(&entry);
-        if (keyType != DBUS_TYPE_STRING && keyType != DBUS_TYPE_OBJECT_PATH)
-            continue;
-        const std::string key = textAt(&entry);
-        dbus_message_iter_next(&entry);
-        each(key, &entry);
-    }
-}
-
-Properties propertiesIn(DBusMessageIter* dictionary)
+Properties propertiesAt(Cursor& cursor)
 {
     Properties properties;
-    forEachEntry(dictionary, [&](const std::string& name, DBusMessageIter* value) {
-        if (typeAt(value) == DBUS_TYPE_VARIANT)
-            properties[name] = valueIn(value);
-    });
+    cursor.forEachEntry([&](const std::string& name) { properties[name] = cursor.value(); });
     return properties;
 }
 
@@ -150,75 +159,16 @@ void takeInterface(const std::string& object, const std::string& interface, cons
     }
 }
 
-using Connection = std::unique_ptr<DBusConnection, ConnectionClose>;
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-// A private connection to the system bus, made by `deadline`. Connecting waits with no limit
-// on a bus that has stopped taking connections once its queue of them is full, so it runs on a
-// thread of its own; one still waiting at the deadline is left to the end of this short-lived
-// program.
-Connection connectedBus(std::chrono::steady_clock::time_point deadline)
-{
-    auto opened = std::make_shared<std::promise<DBusConnection*>>();
-    auto connection = opened->get_future();
-    try {
-        std::thread([opened, address = sys::systemBusAddress()] {
-            Error error;
-            opened->set_value(dbus_connection_open_private(address.c_str(), &error));
-        }).detach();
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-    if (connection.wait_until(deadline) != std::future_status::ready)
-        return nullptr;
-    return Connection(connection.get());
-}
-
-Message busMethod(const char* name)
-{
-    return Message(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", name));
-}
-
-std::chrono::milliseconds timeLeft(std::chrono::steady_clock::time_point deadline)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-}
-
-// Whether the bus has taken this program's credentials by `deadline`. A call sent before then
-// would wait for that with no limit, whatever limit it was given.
-bool authenticated(DBusConnection* connection, std::chrono::steady_clock::time_point deadline)
-{
-    while (!dbus_connection_get_is_authenticated(connection)) {
-        const auto left = timeLeft(deadline);
-        if (left.count() <= 0 || !dbus_connection_read_write(connection, static_cast<int>(left.count())))
-            return false;
-    }
-    return true;
-}
-
-// The reply to `message`; none when there is none, it is an error, or it has not come by
-// `deadline`.
-Message call(DBusConnection* connection, DBusMessage* message, std::chrono::steady_clock::time_point deadline)
-{
-    const auto left = timeLeft(deadline);
-    if (!message || left.count() <= 0)
-        return nullptr;
-    Error error;
-    return Message(dbus_connection_send_with_reply_and_block(connection, message, static_cast<int>(left.count()), &error));
-}
-
 // The reply of GetManagedObjects: a{oa{sa{sv}}}.
-UdisksDrives drivesIn(DBusMessage* reply)
+std::optional<UdisksDrives> drivesIn(sd_bus_message* reply)
 {
     UdisksDrives drives;
-    DBusMessageIter objects;
-    if (!dbus_message_iter_init(reply, &objects))
-        return drives;
-    forEachEntry(&objects, [&](const std::string& object, DBusMessageIter* interfaces) {
-        forEachEntry(interfaces, [&](const std::string& interface, DBusMessageIter* properties) {
-            takeInterface(object, interface, propertiesIn(properties), drives);
-        });
+    Cursor cursor(reply);
+    cursor.forEachEntry([&](const std::string& object) {
+        cursor.forEachEntry([&](const std::string& interface) { takeInterface(object, interface, propertiesAt(cursor), drives); });
     });
+    if (cursor.broken())
+        return std::nullopt;
     return drives;
 }
 
@@ -226,18 +176,12 @@ UdisksDrives drivesIn(DBusMessage* reply)
 
 std::optional<UdisksDrives> askUdisks(std::chrono::milliseconds timeLimit)
 {
-    // dbus_bus_get_private waits with no limit for a bus that takes the connection and never
-    // answers: the connection is made, authenticated and greeted here, all within the limit.
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    const auto connection = connectedBus(deadline);
-    if (!connection)
-        return std::nullopt;
-    dbus_connection_set_exit_on_disconnect(connection.get(), false);
-    if (!authenticated(connection.get(), deadline) || !call(connection.get(), busMethod("Hello").get(), deadline))
-        return std::nullopt;
-    const Message objects(
-        dbus_message_new_method_call(service, "/org/freedesktop/UDisks2", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects"));
-    const auto reply = call(connection.get(), objects.get(), deadline);
+    const auto reply = callBefore(sys::systemBusAddress(),
+                                  {.service = "org.freedesktop.UDisks2",
+                                   .path = "/org/freedesktop/UDisks2",
+                                   .interface = "org.freedesktop.DBus.ObjectManager",
+                                   .member = "GetManagedObjects"},
+                                  std::chrono::steady_clock::now() + timeLimit);
     if (!reply)
         return std::nullopt;
     return drivesIn(reply.get());

@@ -4,6 +4,7 @@
 #include "app/model/SMARTStatus.h"
 
 #include "support/EventLoop.h"
+#include "support/FakeBus.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
@@ -18,14 +19,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 using InterfaceMap = QMap<QString, QVariantMap>;
@@ -89,37 +88,6 @@ ObjectMap udisksObjects(const InterfaceMap& driveInterfaces)
             {QDBusObjectPath("/org/freedesktop/UDisks2/block_devices/sr0"), block(11, 0, "/")},
             {QDBusObjectPath(drivePath), driveInterfaces}};
 }
-
-// A Unix socket in place of a hung bus: the kernel takes connections for it, and nothing ever
-// reads or answers them. A full one has its queue of waiting connections filled, so that
-// connecting waits, as on a bus daemon that has stopped taking them.
-class SilentBus {
-public:
-    SilentBus(const std::filesystem::path& path, bool full) : path_(path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-        const auto* at = reinterpret_cast<const sockaddr*>(&address);
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_TRUE(::bind(listener_, at, sizeof address) == 0 && ::listen(listener_, full ? 0 : 16) == 0) << path;
-        if (full) {
-            filler_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            EXPECT_EQ(::connect(filler_, at, sizeof address), 0);
-        }
-    }
-    ~SilentBus()
-    {
-        ::close(filler_);
-        ::close(listener_);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-    int listener_ = -1;
-    int filler_ = -1;
-};
 
 class DiskUtilHelperTest : public ::testing::Test {
 protected:
@@ -233,21 +201,37 @@ TEST_F(DiskUtilHelperTest, GivesUpOnAReplyThatNeverComes)
 
 TEST_F(DiskUtilHelperTest, GivesUpOnABusThatNeverAnswersWithinItsLimit)
 {
-    struct Case {
-        const char* name;
-        bool full;
+    struct HungBus {
+        std::string name;
+        QString address;
     };
-    const Case cases[] = {{"a bus that takes the connection and says nothing", false},
-                          {"a bus that has stopped taking connections", true}};
-    // Both at once: each takes the whole limit.
-    std::vector<std::unique_ptr<SilentBus>> buses;
+    std::vector<HungBus> hung;
+    std::vector<std::unique_ptr<test::FakeBus>> fakes;
+    const auto fake = [&](test::BusKind kind, const std::string& name, bool fullQueue) {
+        const auto path = tree.root().at("/bus-" + std::to_string(fakes.size())).string();
+        fakes.push_back(std::make_unique<test::FakeBus>(path, kind, fullQueue ? 0 : 16));
+        EXPECT_TRUE(fakes.back()->start().listening()) << name;
+        if (fullQueue)
+            fakes.back()->fillQueue();
+        hung.push_back({name, QString::fromStdString(fakes.back()->address())});
+    };
+    for (const auto& stalled : test::stalledBuses)
+        fake(stalled.kind, stalled.name, false);
+    fake(test::BusKind::unaccepted, "has stopped taking connections (a full queue)", true);
+    fake(test::BusKind::hangsUp, "hangs up", false);
+    fake(test::BusKind::rejects, "rejects the login", false);
+    test::PrivateSessionBus stopped; // killed, stopped or not, when it goes
+    hung.push_back({"a stopped bus daemon", stopped.start()});
+    ASSERT_FALSE(hung.back().address.isEmpty());
+    stopped.pause();
+
+    // All at once: each may take the whole limit.
     std::vector<std::unique_ptr<QProcess>> helpers;
     QElapsedTimer timer;
     timer.start();
-    for (const auto& c : cases) {
-        buses.push_back(std::make_unique<SilentBus>(tree.root().at(c.full ? "/full-bus" : "/silent-bus"), c.full));
+    for (const auto& bus : hung) {
         helpers.push_back(std::make_unique<QProcess>());
-        helpers.back()->setProcessEnvironment(helperEnvironment("unix:path=" + QString::fromStdString(buses.back()->path())));
+        helpers.back()->setProcessEnvironment(helperEnvironment(bus.address));
         helpers.back()->start(ORVANE_DISKUTIL_PATH, {"info", "/"});
     }
     std::vector<qint64> ended(helpers.size(), -1);
@@ -258,9 +242,9 @@ TEST_F(DiskUtilHelperTest, GivesUpOnABusThatNeverAnswersWithinItsLimit)
         return std::count(ended.begin(), ended.end(), -1) == 0;
     });
     for (size_t i = 0; i < helpers.size(); ++i) {
-        EXPECT_GE(ended[i], 0) << cases[i].name;
-        EXPECT_LT(ended[i], 5000) << cases[i].name; // the 3 s limit, with room for a sanitizer build's start and exit
-        EXPECT_EQ(helpers[i]->readAllStandardOutput(), "") << cases[i].name;
+        EXPECT_GE(ended[i], 0) << hung[i].name;
+        EXPECT_LT(ended[i], 5000) << hung[i].name; // the 3 s limit, with room for a sanitizer build's start and exit
+        EXPECT_EQ(helpers[i]->readAllStandardOutput(), "") << hung[i].name;
     }
 }
 
