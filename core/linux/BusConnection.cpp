@@ -93,7 +93,17 @@ int ruleAnswered(sd_bus_message* reply, void* inbox, sd_bus_error*)
     return 0;
 }
 
+// sd-bus hands an error reply for a call whose own timer ran out or whose connection ended.
+int takeReply(sd_bus_message* reply, void* answer, sd_bus_error*)
+{
+    auto& to = *static_cast<std::optional<BusReply>*>(answer);
+    to.emplace(sd_bus_message_is_method_error(reply, nullptr) == 0 ? sd_bus_message_ref(reply) : nullptr);
+    return 0;
+}
+
 } // namespace
+
+void BusReplyUnref::operator()(sd_bus_message* reply) const { sd_bus_message_unref(reply); }
 
 void BusConnection::BusClose::operator()(sd_bus* bus) const
 {
@@ -108,9 +118,10 @@ BusConnection::BusConnection(std::string address)
 
 BusConnection::~BusConnection() = default;
 
-BusReach BusConnection::open(std::chrono::milliseconds limit)
+BusReach BusConnection::open(std::chrono::milliseconds limit) { return open(Clock::now() + limit); }
+
+BusReach BusConnection::open(Clock::time_point deadline)
 {
-    const Clock::time_point deadline = Clock::now() + limit;
     for (;;) {
         if (cancelled_ || !cancelEvent_)
             return cancelled_ ? BusReach::cancelled : BusReach::gone;
@@ -142,6 +153,24 @@ BusReach BusConnection::listen(std::string_view rule, std::chrono::milliseconds 
         return BusReach::gone;
     const BusReach reach = runUntil([this] { return inbox_->ruleReach.has_value(); }, Clock::now() + limit);
     return reach == BusReach::answered ? *inbox_->ruleReach : reach;
+}
+
+BusReply BusConnection::call(const MethodCall& call, Clock::time_point deadline)
+{
+    sd_bus_message* made = nullptr;
+    if (!bus_ || sd_bus_message_new_method_call(bus_.get(), &made, call.service, call.path, call.interface, call.member) < 0)
+        return nullptr;
+    const BusReply message(made);
+    // Never zero, which stands for sd-bus's own 25 s.
+    const auto left = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count());
+    std::optional<BusReply> answer; // outlives the bus, which holds it until it closes
+    if (sd_bus_call_async(bus_.get(), nullptr, made, takeReply, &answer, static_cast<uint64_t>(left)) < 0)
+        return nullptr;
+    if (runUntil([&answer] { return answer.has_value(); }, deadline) != BusReach::answered) {
+        bus_.reset();
+        return nullptr;
+    }
+    return std::move(*answer);
 }
 
 std::optional<BusSignal> BusConnection::nextSignal()

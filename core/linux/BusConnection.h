@@ -10,6 +10,7 @@
 #include <string_view>
 
 struct sd_bus;
+struct sd_bus_message;
 
 namespace orvane::sys {
 
@@ -33,6 +34,19 @@ struct BusSignal {
 
 struct BusInbox;
 
+struct BusReplyUnref {
+    void operator()(sd_bus_message* reply) const;
+};
+using BusReply = std::unique_ptr<sd_bus_message, BusReplyUnref>;
+
+// A method call without arguments.
+struct MethodCall {
+    const char* service;
+    const char* path;
+    const char* interface;
+    const char* member;
+};
+
 // A client connection to a message bus through sd-bus, driven from the caller's thread in a
 // poll of its own. A blocking connect or call (sd-bus's, or the D-Bus library's) holds its
 // thread for many seconds or for good on a bus that takes the connection and then stalls
@@ -51,8 +65,11 @@ public:
 
     // Connects, logs in as this user and says Hello, all within `limit`.
     BusReach open(std::chrono::milliseconds limit);
+    BusReach open(std::chrono::steady_clock::time_point deadline);
     // Asks the bus for the signals a match rule names and waits up to `limit` for its yes.
     BusReach listen(std::string_view rule, std::chrono::milliseconds limit);
+    // The reply to `call`; none when the reply is an error or has not come by `deadline`.
+    BusReply call(const MethodCall& call, std::chrono::steady_clock::time_point deadline);
     // The next signal of the rule, however long that takes; nothing once the bus hangs up,
     // breaks the protocol or the wait is cancelled.
     std::optional<BusSignal> nextSignal();

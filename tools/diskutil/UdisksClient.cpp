@@ -1,7 +1,7 @@
 #include "tools/diskutil/UdisksClient.h"
 
 #include "core/linux/BusAddress.h"
-#include "tools/diskutil/BoundedBusCall.h"
+#include "core/linux/BusConnection.h"
 
 #include <systemd/sd-bus.h>
 
@@ -176,12 +176,16 @@ std::optional<UdisksDrives> drivesIn(sd_bus_message* reply)
 
 std::optional<UdisksDrives> askUdisks(std::chrono::milliseconds timeLimit)
 {
-    const auto reply = callBefore(sys::systemBusAddress(),
-                                  {.service = "org.freedesktop.UDisks2",
-                                   .path = "/org/freedesktop/UDisks2",
-                                   .interface = "org.freedesktop.DBus.ObjectManager",
-                                   .member = "GetManagedObjects"},
-                                  std::chrono::steady_clock::now() + timeLimit);
+    // Connecting, the login and Hello count against the same deadline as the call.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    sys::BusConnection bus(sys::systemBusAddress());
+    if (bus.open(deadline) != sys::BusReach::answered)
+        return std::nullopt;
+    const auto reply = bus.call({.service = "org.freedesktop.UDisks2",
+                                 .path = "/org/freedesktop/UDisks2",
+                                 .interface = "org.freedesktop.DBus.ObjectManager",
+                                 .member = "GetManagedObjects"},
+                                deadline);
     if (!reply)
         return std::nullopt;
     return drivesIn(reply.get());
