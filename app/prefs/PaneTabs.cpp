@@ -37,7 +37,6 @@ PaneTabBar::PaneTabBar(QWidget* parent) : QTabBar(parent)
     setExpanding(true);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideRight);
-    setDrawBase(true);
 }
 
 QSize PaneTabBar::tabSizeFor(int nameWidth) const

@@ -175,11 +175,11 @@ QImage trafficImage(Glyph glyph, Level level, bool colorBlind, int side, const T
     const qreal scale = side / 22.0;
     const qreal glyphBox = 18 * scale; // the icon font draws its glyphs in 20 of 24 units
     const QRectF glyphRect((side - glyphBox) / 2, (side - glyphBox) / 2, glyphBox, glyphBox);
-    if (const auto path = symbolPath(rawValue(glyph), glyphRect))
+    if (const auto path = symbolPath(rawValue(glyph), glyphRect, dpr))
         fillRimmed(painter, *path, ink.label());
     const qreal dot = 7 * scale;
     const QRectF dotRect(side - 2 * scale - dot, side - 3 * scale - dot, dot, dot);
-    if (const auto path = symbolPath(levelSymbol(colorBlind, level), dotRect))
+    if (const auto path = symbolPath(levelSymbol(colorBlind, level), dotRect, dpr))
         fillRimmed(painter, *path, ink.level(level));
     return image;
 }

@@ -7,7 +7,8 @@ namespace orvane {
 
 namespace {
 
-// Below this size the exclamation mark would be a smudge; the octagon alone stays distinct.
+// Below this size in device pixels the exclamation mark would be a smudge; the octagon alone
+// stays distinct. A dot of 7 logical pixels has 14 at twice the density, room enough.
 constexpr qreal smallestMarkedOctagon = 10;
 
 QPainterPath disc(const QRectF& box)
@@ -57,7 +58,7 @@ QPainterPath exclamationMark(const QRectF& box)
 
 } // namespace
 
-QPainterPath levelShapePath(SymbolShape shape, const QRectF& box)
+QPainterPath levelShapePath(SymbolShape shape, const QRectF& box, qreal devicePixelRatio)
 {
     switch (shape) {
     case SymbolShape::disc:
@@ -65,7 +66,7 @@ QPainterPath levelShapePath(SymbolShape shape, const QRectF& box)
     case SymbolShape::triangle:
         return triangle(box);
     case SymbolShape::octagonMark:
-        if (box.width() < smallestMarkedOctagon)
+        if (box.width() * devicePixelRatio < smallestMarkedOctagon)
             return octagon(box);
         return octagon(box).subtracted(exclamationMark(box));
     case SymbolShape::glyph:

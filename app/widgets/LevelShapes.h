@@ -7,7 +7,8 @@
 
 namespace orvane {
 
-// The outline of a level shape filling the square `box`.
-QPainterPath levelShapePath(SymbolShape shape, const QRectF& box);
+// The outline of a level shape filling the square `box`, for a device of `devicePixelRatio`
+// pixels to a logical one: what a shape can show depends on the pixels it gets.
+QPainterPath levelShapePath(SymbolShape shape, const QRectF& box, qreal devicePixelRatio);
 
 } // namespace orvane

@@ -77,13 +77,13 @@ QString iconFontFamily()
     return family;
 }
 
-std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box)
+std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box, qreal devicePixelRatio)
 {
     const SymbolEntry* entry = findSymbol(name);
     if (!entry)
         return std::nullopt;
     if (entry->shape != SymbolShape::glyph)
-        return levelShapePath(entry->shape, box);
+        return levelShapePath(entry->shape, box, devicePixelRatio);
     const QString family = iconFontFamily();
     if (family.isEmpty())
         return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box)
 
 bool drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color)
 {
-    const auto path = symbolPath(name, box);
+    const auto path = symbolPath(name, box, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     if (!path)
         return false;
     painter.save();

@@ -37,10 +37,11 @@ QString iconFontFile();
 // The icon font's family, loaded into the application on first use; empty when it cannot be.
 QString iconFontFamily();
 
-// The outline of a symbol filling the square `box`; none for an unknown name or a glyph
-// whose font is missing.
-std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box);
-// Fills the symbol in `color`; false when there is nothing to draw.
+// The outline of a symbol filling the square `box` on a device of `devicePixelRatio`; none
+// for an unknown name or a glyph whose font is missing.
+std::optional<QPainterPath> symbolPath(std::string_view name, const QRectF& box, qreal devicePixelRatio);
+// Fills the symbol in `color`, at the ratio of the painter's device; false when there is
+// nothing to draw.
 bool drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color);
 
 // The symbol every view shows for a module.

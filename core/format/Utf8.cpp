@@ -106,7 +106,9 @@ bool shiftsOrBreaksText(char32_t c)
 {
     const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
     const bool separator = c == 0x2028 || c == 0x2029;
-    const bool directionMark = c == 0x200E || c == 0x200F;
+    // The next three make up Unicode's Bidi_Control set; the Arabic letter mark lies far from
+    // the others, and left out it turns the digits of a name around.
+    const bool directionMark = c == 0x061C || c == 0x200E || c == 0x200F;
     const bool embeddingOrOverride = c >= 0x202A && c <= 0x202E;
     const bool isolate = c >= 0x2066 && c <= 0x2069;
     return control || separator || directionMark || embeddingOrOverride || isolate;

@@ -14,8 +14,9 @@ std::string repairUtf8(std::string_view bytes);
 
 // Whether a character, shown inside a row, would break the row or move the text around it:
 // control characters (C0, DEL, C1), the line and paragraph separators, and the marks,
-// embeddings, overrides and isolates of bidirectional text, with which a name could show its
-// own letters, or what follows it, in another order ("abc" U+202E "xyz" reads "abczyx").
+// embeddings, overrides and isolates of bidirectional text (Unicode's Bidi_Control set), with
+// which a name could show its own letters, or what follows it, in another order ("abc" U+202E
+// "xyz" reads "abczyx"; "v" U+061C "123-456" reads "v456-123").
 bool shiftsOrBreaksText(char32_t c);
 
 // Text from outside the program (a process, a sensor, a network, a volume) as it is shown:

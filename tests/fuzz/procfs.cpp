@@ -33,11 +33,13 @@ void processFiles(std::string_view text)
         const auto c = static_cast<unsigned char>(sanitized[i]);
         const bool c1Control = c == 0xC2 && i + 1 < sanitized.size() && static_cast<unsigned char>(sanitized[i + 1]) < 0xA0;
         fuzz::require(c >= 0x20 && c != 0x7F && !c1Control, "a sanitized name has no control characters");
-        // U+200E/F, U+2028 to U+202E and U+2066 to U+2069, all E2 80 xx or E2 81 xx.
+        // U+061C (D8 9C); U+200E/F, U+2028 to U+202E and U+2066 to U+2069, all E2 80 xx or E2 81 xx.
         const auto at = [&](size_t k) { return k < sanitized.size() ? static_cast<unsigned char>(sanitized[k]) : 0; };
-        const bool shifting = c == 0xE2
-            && ((at(i + 1) == 0x80 && (at(i + 2) == 0x8E || at(i + 2) == 0x8F || (at(i + 2) >= 0xA8 && at(i + 2) <= 0xAE)))
-                || (at(i + 1) == 0x81 && at(i + 2) >= 0xA6 && at(i + 2) <= 0xA9));
+        const bool arabicLetterMark = c == 0xD8 && at(i + 1) == 0x9C;
+        const bool shifting = arabicLetterMark
+            || (c == 0xE2
+                && ((at(i + 1) == 0x80 && (at(i + 2) == 0x8E || at(i + 2) == 0x8F || (at(i + 2) >= 0xA8 && at(i + 2) <= 0xAE)))
+                    || (at(i + 1) == 0x81 && at(i + 2) >= 0xA6 && at(i + 2) <= 0xA9)));
         fuzz::require(!shifting, "a sanitized name has no bidirectional controls nor line or paragraph separators");
     }
 }

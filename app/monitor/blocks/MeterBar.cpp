@@ -12,6 +12,9 @@ MeterBar::MeterBar(QWidget* parent) : QProgressBar(parent)
 {
     setRange(0, barSteps);
     setTextVisible(false);
+    // QProgressBar repaints a new value only when it differs enough from the one its own
+    // paintEvent last drew; that one never runs here, so every change asks for a painting.
+    connect(this, &QProgressBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void MeterBar::setFraction(double fraction) { setValue(barValue(fraction)); }

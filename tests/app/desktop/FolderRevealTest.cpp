@@ -91,6 +91,7 @@ TEST(OutsideText, OneLinePlainText)
         {"line\u2028para\u2029", "line\uFFFDpara\uFFFD"},
         {"Sensor\u202E1 evil", "Sensor\uFFFD1 evil"},
         {"\u2067isolated\u2069 \u200Fmarked", "\uFFFDisolated\uFFFD \uFFFDmarked"},
+        {"v\u061C123-456", "v\uFFFD123-456"},
         {"emoji\u200D joiner and \u00AD soft hyphen stay", "emoji\u200D joiner and \u00AD soft hyphen stay"},
         {"<b>bold</b> & «ok»", "<b>bold</b> & «ok»"}, // shown as written, never as markup
     };

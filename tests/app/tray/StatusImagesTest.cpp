@@ -187,6 +187,36 @@ TEST(TrafficImage, ColourBlindDotIsAShape)
     EXPECT_GT(pixelsOf(triangle, warn, QRect(44 - 4 - 12, 44 - 6 - 3, 10, 2), 40), 0);
 }
 
+// The octagon's "!" is left out where it would be a smudge, judged in the pixels the image
+// has: the dot of a 22 high bar is 7 wide, 14 pixels at twice the density.
+TEST(TrafficImage, ColourBlindBadDotIsMarkedWhereThePixelsAllowIt)
+{
+    struct Case {
+        const char* what;
+        Level level;
+        qreal ratio;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"ok", Level::ok, 1, false},     {"ok", Level::ok, 2, false},   {"attention", Level::warn, 1, false},
+        {"attention", Level::warn, 2, false}, {"bad", Level::bad, 1, false}, {"bad", Level::bad, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " at ratio " << c.ratio);
+        const QImage image = trafficImage(Glyph::chip, c.level, true, 22, ink, c.ratio);
+        const QColor color = ink.level(c.level);
+        // The dot's box, 2 in from the right and 3 up; the stem of the "!" runs down its middle
+        // from 3.5 to 9.5 sixteenths of its height.
+        const QRectF dot = QRectF(22 - 2 - 7, 22 - 3 - 7, 7, 7);
+        const QPointF stem(dot.center().x(), dot.top() + dot.height() * 6.5 / 16);
+        const QPoint probe = (stem * c.ratio).toPoint();
+        const QRect aroundStem(probe - QPoint(1, 1), QSize(2, 2));
+        const QRect dotPixels((dot.topLeft() * c.ratio).toPoint(), (dot.size() * c.ratio).toSize());
+        EXPECT_GT(pixelsOf(image, color, dotPixels), 10) << "the dot is drawn";
+        EXPECT_EQ(pixelsOf(image, color, aroundStem) == 0, c.marked) << "the stem of a mark at the dot's middle";
+    }
+}
+
 TEST(TrayInk, LabelColoursAndRims)
 {
     QPalette light;

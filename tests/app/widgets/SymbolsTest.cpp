@@ -71,9 +71,11 @@ QRect inkBounds(const QImage& image)
     return bounds;
 }
 
-QImage drawn(std::string_view name, int size)
+// The symbol in a box of `size` logical pixels, on an image of `ratio` device pixels to one.
+QImage drawn(std::string_view name, int size, qreal ratio = 1)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     drawSymbol(painter, name, QRectF(0, 0, size, size), Qt::red);
@@ -116,6 +118,7 @@ TEST(Symbols, LevelShapesAreDistinct)
     EXPECT_FALSE(filled(disc, 4, 6));
     EXPECT_FALSE(filled(octagon, 16, 10)); // the exclamation mark is cut out
     EXPECT_TRUE(filled(drawn("exclamationmark.octagon.fill", 8), 4, 3)); // too small for a mark
+    EXPECT_FALSE(filled(drawn("exclamationmark.octagon.fill", 8, 2), 8, 6)) << "16 device pixels have room for it";
 }
 
 } // namespace

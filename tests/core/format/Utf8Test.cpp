@@ -62,9 +62,11 @@ TEST(Utf8Test, NamesAreRepairedAndStrippedOfControlCharacters)
         {"a right-to-left override would reverse what follows", "Sensor\u202E" "1 evil", "Sensor1 evil"},
         {"every embedding and override", "\u202A" "a\u202B" "b\u202C" "c\u202D" "d\u202E" "e", "abcde"},
         {"isolates and direction marks", "\u2066" "a\u2067" "b\u2068" "c\u2069" "d\u200E" "e\u200F", "abcde"},
+        {"the Arabic letter mark would turn the digits after it", "v\u061C" "123-456", "v123-456"},
         {"line and paragraph separators would split the row", "top\u2028row\u2029", "toprow"},
         {"nothing but such characters", "\u202E\u2028\x1b", ""},
-        {"neighbours of the dropped ranges stay", "\u200D\u2029\u202F\u2065\u206A\u00A0", "\u200D\u202F\u2065\u206A\u00A0"},
+        {"neighbours of the dropped ranges stay", "\u061B\u061D\u200D\u2029\u202F\u2065\u206A\u00A0",
+         "\u061B\u061D\u200D\u202F\u2065\u206A\u00A0"},
         {"right-to-left letters stay", "\u05E9\u05DC\u05D5\u05DD 1", "\u05E9\u05DC\u05D5\u05DD 1"},
         {"a repaired byte next to an override", "\xff\u202E" "x", "\xEF\xBF\xBDx"},
     };

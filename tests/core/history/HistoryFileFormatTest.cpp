@@ -1,6 +1,7 @@
 #include "core/history/HistoryFileFormat.h"
 #include "core/history/HistoryTime.h"
 #include "core/linux/ReadFile.h"
+#include "HistoryPrinting.h"
 #include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>

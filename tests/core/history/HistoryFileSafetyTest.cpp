@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -229,13 +230,32 @@ TEST_F(HistoryFileSafety, AFolderWhereTheFileShouldBeIsLeftAlone)
     EXPECT_EQ(store.history().points.size(), 1u);
 }
 
+// The text of the file once a save of the store's history has landed in the folder. The
+// temporary folder is shared with every test running beside this one, and one of them may
+// fill it for a moment, failing a save for want of room, which is no fault of the store's.
+// As the store itself would a minute later, the save is made again while the file is still
+// `previous`, for at most a few seconds; whatever lands is the caller's to check.
+std::optional<std::string> fileOnceSaved(HistoryStore& store, const test::TempFolder& folder,
+                                         const std::optional<std::string>& previous)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        store.flush();
+        auto text = folder.read("history.json");
+        if (text != previous || std::chrono::steady_clock::now() > deadline)
+            return text;
+        std::this_thread::sleep_for(10ms);
+        store.save();
+    }
+}
+
 TEST_F(HistoryFileSafety, AFailedWriteLeavesThePreviousFileWhole)
 {
     HistoryStore store(folder.path, clock);
     store.add(at(60), 1);
-    store.flush();
-    const auto before = folder.read("history.json");
-    ASSERT_TRUE(before);
+    const auto before = fileOnceSaved(store, folder, std::nullopt);
+    ASSERT_TRUE(before) << "no save landed in five seconds; is " << folder.path.parent_path() << " full?";
 
     // Root ignores file permissions, but not the file size limit: the write stops part way.
     rlimit saved{};
@@ -250,13 +270,15 @@ TEST_F(HistoryFileSafety, AFailedWriteLeavesThePreviousFileWhole)
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
-    EXPECT_EQ(folder.read("history.json"), before);
+    EXPECT_EQ(folder.read("history.json"), before) << "the file the failed saves leave is the one from before them";
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"history.json"}) << "no temporary file is left";
-    EXPECT_EQ(store.history().points.size(), 20u);
+    EXPECT_EQ(store.history().points.size(), 20u) << "every point is kept in memory";
 
     store.save();
-    store.flush();
-    EXPECT_EQ(onDisk(), store.history());
+    const auto after = fileOnceSaved(store, folder, before);
+    ASSERT_NE(after, before) << "no save landed in five seconds; is " << folder.path.parent_path() << " full?";
+    ASSERT_TRUE(after);
+    EXPECT_EQ(decodeHistory(*after), store.history()) << "the file once the limit is lifted, and the history in memory";
 }
 
 TEST_F(HistoryFileSafety, AFolderReplacedByAFileFailsTheSaveUntilItReturns)

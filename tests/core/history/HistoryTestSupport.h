@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/health/Snapshot.h"
+#include "HistoryPrinting.h"
 #include "support/FakeClock.h"
 #include "support/ScopedEnv.h"
 
