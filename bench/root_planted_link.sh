@@ -67,7 +67,7 @@ run_case() {
   local orvane_home="$home"
   case $planted in chain | folder-chain) orvane_home="$top/roothome" ;; esac
   local beside_before
-  beside_before=$(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ')
+  beside_before=$(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ' || true)
   local before="(none)"
   [ -f "$target" ] && before=$(sha256sum < "$target" | cut -c1-16)
   local open=monitor
