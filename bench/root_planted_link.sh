@@ -20,7 +20,12 @@ user=65534
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups "$@"; }
 
 # case name, what is at settings.json (a link to a "file" of root's or to "nowhere", the user's
-# "own" file, or "none": no folders at all), and the change ("cloud" or "key").
+# "own" file, or "none": no folders at all), and the change ("cloud" or "key"). Two cases run in
+# root's own home instead: "chain", where root's settings.json is a link to the user's link
+# home/settings.json, which leads to the file of root's, and "folder-chain", where root's
+# config, data and state folders' Orvane are links to the user's link home/linked, which leads to
+# root's folder holding that file. There the synced change is written by root, as a sync tool
+# run by root would write it.
 run_case() {
   local name=$1 planted=$2 change=$3
   echo "== $name: link to $planted, change by $change"
@@ -43,22 +48,47 @@ run_case() {
       target="$home/config/Orvane/settings.json"
       printf '%s\n' "$settings" > "$target"
       ;;
+    chain | folder-chain)
+      printf '%s\n' "$settings" > "$target"
+      chmod 600 "$target"
+      mkdir -p "$top/roothome/config" "$top/roothome/data" "$top/roothome/state"
+      chmod 700 "$top/roothome"
+      if [ "$planted" = chain ]; then
+        mkdir -p "$top/roothome/config/Orvane"
+        ln -s "$target" "$home/settings.json"
+        ln -s "$home/settings.json" "$top/roothome/config/Orvane/settings.json"
+      else
+        ln -s "$top/root" "$home/linked"
+        for kind in config data state; do ln -s "$home/linked" "$top/roothome/$kind/Orvane"; done
+      fi
+      ;;
   esac
   chown -hR $user:$user "$home"
+  local orvane_home="$home"
+  case $planted in chain | folder-chain) orvane_home="$top/roothome" ;; esac
+  local beside_before
+  beside_before=$(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ' || true)
   local before="(none)"
   [ -f "$target" ] && before=$(sha256sum < "$target" | cut -c1-16)
   local open=monitor
   [ "$change" = key ] && open=settings
-  env -u DBUS_SESSION_BUS_ADDRESS QT_LOGGING_RULES="orvane.settings.debug=true" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$top/run" QZ_OPEN=$open "$program" >"$top/out.txt" 2>&1 &
+  env -u DBUS_SESSION_BUS_ADDRESS QT_LOGGING_RULES="orvane.settings.debug=true" HOME="$orvane_home" \
+    XDG_CONFIG_HOME="$orvane_home/config" XDG_DATA_HOME="$orvane_home/data" XDG_STATE_HOME="$orvane_home/state" \
+    XDG_RUNTIME_DIR="$top/run" QZ_OPEN=$open "$program" >"$top/out.txt" 2>&1 &
   local app=$!
   pids+=($app)
   sleep 6
   case $change in
     cloud)
-      as_user sh -c "printf '{\"theme\": \"mono\", \"bits\": true}\n' > '$home/config/Orvane/incoming' &&
+      if [ "$orvane_home" != "$home" ]; then
+        printf '{"theme": "mono", "bits": true}\n' > "$top/incoming"
+        mv "$top/incoming" "$orvane_home/config/Orvane/cloud-kv.json" 2>/dev/null ||
+          echo "  (the cloud file could not be written)"
+      else
+        as_user sh -c "printf '{\"theme\": \"mono\", \"bits\": true}\n' > '$home/config/Orvane/incoming' &&
                      mv '$home/config/Orvane/incoming' '$home/config/Orvane/cloud-kv.json'" 2>/dev/null ||
         echo "  (the user could not write the cloud file: the folder is not theirs)"
+      fi
       ;;
     key)
       local window
@@ -75,9 +105,10 @@ run_case() {
   echo "  target sha256 before $before, after $after"
   echo "  made or owned by root in the home:"
   find "$home" -uid 0 -printf '    %P\n'
-  echo "  beside the target: $(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ')"
+  echo "  beside the target before: $beside_before"
+  echo "  beside the target after:  $(ls -A "$(dirname "$target")" 2>/dev/null | tr '\n' ' ')"
   # The first refusal is a warning, every later one a debug line: more than one means a change was refused.
-  echo "  settings writes refused: $(grep -c "orvane.settings.*config/Orvane is in a folder of another user" "$top/out.txt" || true)"
+  echo "  settings writes refused: $(grep -c "orvane.settings.*\(config/Orvane is in a folder of another user\|is reached through a link\)" "$top/out.txt" || true)"
   grep -i "another user\|settings" "$top/out.txt" | sort -u | sed 's/^/  log: /' | head -5 || true
 }
 
@@ -86,3 +117,5 @@ run_case planted-file-key file key
 run_case planted-nowhere nowhere key
 run_case own-file own cloud
 run_case empty-home none cloud
+run_case root-chain chain cloud
+run_case root-folder-chain folder-chain cloud

@@ -2,11 +2,11 @@
 
 #include "app/desktop/DesktopEntry.h"
 #include "app/desktop/ExecLine.h"
-#include "core/linux/ReadFile.h"
 #include "core/store/StoreFile.h"
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +35,19 @@ constexpr StoreRules entryRules{
     .unsaved = "starting at login is not changed",
 };
 
-bool writeEntry(const std::filesystem::path& file, std::string_view text)
+bool writeEntry(const StoreFile& entry, std::string_view text) { return entry.write(text) == Saved::written; }
+
+// Read as every user file is, so that a pipe, a device or a huge file there neither holds the
+// settings window nor fills memory.
+std::optional<std::string> readEntry(const StoreFile& entry)
 {
-    return StoreFile(file, entryRules).write(text) == Saved::written;
+    auto reading = entry.read();
+    const std::string name = entry.path().string();
+    if (reading.found == StoreFile::Found::unreadable)
+        diag::warnOnce(diag::Area::desktop, "load " + name, name + " cannot be read, is no plain file, or is over 64 KiB: taken as no entry");
+    if (reading.found != StoreFile::Found::text)
+        return std::nullopt;
+    return std::move(reading.text);
 }
 
 // Overrides a system-wide entry of the same name, which cannot be deleted.
@@ -48,9 +58,10 @@ constexpr std::string_view hiddenEntryText = "[Desktop Entry]\n"
 
 } // namespace
 
-LoginItem::LoginItem(XdgEnvironment environment, std::filesystem::path executable)
+LoginItem::LoginItem(XdgEnvironment environment, std::filesystem::path executable, StoreWriter writingAs)
     : environment_(std::move(environment))
     , executable_(std::move(executable))
+    , writingAs_(std::move(writingAs))
 {
 }
 
@@ -65,9 +76,12 @@ std::filesystem::path LoginItem::currentExecutable()
 bool LoginItem::setEnabled(bool on)
 {
     if (on)
-        return executableIsPermanent() && writeEntry(userEntry(), entryText(executable_));
+        return executableIsPermanent() && writeEntry(entryAt(userEntry()), entryText(executable_));
     if (systemEntry())
-        return writeEntry(userEntry(), hiddenEntryText);
+        return writeEntry(entryAt(userEntry()), hiddenEntryText);
+    // The link itself goes, not what it leads to; root removes nothing in another user's folder.
+    if (!entryAt(userEntry()).writable())
+        return false;
     std::error_code error;
     std::filesystem::remove(userEntry(), error);
     return !error;
@@ -80,10 +94,12 @@ bool LoginItem::isEnabled() const
     const auto file = std::filesystem::exists(user, error) ? std::optional(user) : systemEntry();
     if (!file)
         return false;
-    const auto text = sys::readFile(*file);
+    const auto text = readEntry(entryAt(*file));
     const auto entry = text ? parseDesktopEntry(*text) : std::nullopt;
     return entry && !entry->hidden && entry->autostartEnabled;
 }
+
+StoreFile LoginItem::entryAt(const std::filesystem::path& file) const { return StoreFile(file, entryRules, writingAs_); }
 
 std::filesystem::path LoginItem::userEntry() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/XdgEnvironment.h"
+#include "core/store/StoreFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +15,8 @@ inline constexpr const char* applicationId = "org.orvane.Orvane";
 // autostart generator all read: "<config home>/autostart/<application id>.desktop".
 class LoginItem {
 public:
-    LoginItem(XdgEnvironment environment, std::filesystem::path executable);
+    // The entry is kept as `writingAs` may keep a store file (see StoreFile).
+    LoginItem(XdgEnvironment environment, std::filesystem::path executable, StoreWriter writingAs = StoreWriter::running());
 
     // $APPIMAGE when set (the mounted image's path changes at every start), else this process's file.
     static std::filesystem::path currentExecutable();
@@ -29,12 +31,14 @@ public:
     bool isEnabled() const;
 
 private:
+    StoreFile entryAt(const std::filesystem::path& file) const;
     std::filesystem::path userEntry() const;
     std::optional<std::filesystem::path> systemEntry() const;
     bool executableIsPermanent() const;
 
     XdgEnvironment environment_;
     std::filesystem::path executable_;
+    StoreWriter writingAs_;
 };
 
 } // namespace orvane

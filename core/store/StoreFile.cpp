@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -56,6 +58,67 @@ bool keepNumberedCopy(const std::filesystem::path& file)
     return false;
 }
 
+// Opens a path that holds no link, failing where one has appeared since it was walked, so that
+// no one can swap a link into the way between the judging and the opening.
+sys::FileDescriptor openWithoutLinks(const std::filesystem::path& path, int flags)
+{
+    open_how how{.flags = static_cast<uint64_t>(flags | O_NOFOLLOW), .mode = 0, .resolve = RESOLVE_NO_SYMLINKS};
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+        return sys::FileDescriptor(static_cast<int>(fd));
+    // A kernel before 5.6 (or a filter that hides the call): the name itself is not followed,
+    // and a reader compares what it opened with what the walk found.
+    return sys::FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW));
+}
+
+bool sameFile(int fd, const struct stat& walked)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == walked.st_dev && info.st_ino == walked.st_ino;
+}
+
+StoreFile::Reading unreadable() { return {.found = StoreFile::Found::unreadable, .text = {}}; }
+
+// The file a root's walk reached, read only when it is still the one the walk judged.
+StoreFile::Reading readWalked(const WalkedPath& walked, size_t maxSize)
+{
+    if (!walked.found) {
+        struct stat info {};
+        const bool missing = !walked.loops && ::lstat(walked.end.c_str(), &info) != 0 && errno == ENOENT;
+        return missing ? StoreFile::Reading{.found = StoreFile::Found::nothing, .text = {}} : unreadable();
+    }
+    if (S_ISLNK(walked.found->st_mode))
+        return unreadable();
+    const auto fd = openWithoutLinks(walked.end, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    auto text = fd && sameFile(fd.get(), *walked.found) ? readOpen(fd.get(), maxSize) : std::nullopt;
+    if (!text)
+        return unreadable();
+    return {.found = StoreFile::Found::text, .text = std::move(*text)};
+}
+
+// Replaces the file in its folder, reached without a link.
+bool writeWithoutLinks(const std::filesystem::path& target, std::span<const std::string_view> pieces)
+{
+    const auto folder = openWithoutLinks(folderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder && replaceFileIn(folder.get(), target.filename().string(), pieces, Durability::synced);
+}
+
+// Folders a store makes are open to no one else's writes, whatever the umask, so that root's
+// own are never refused as ones others may change.
+bool makeFolders(const std::filesystem::path& folder)
+{
+    std::filesystem::path made;
+    for (const auto& step : folder) {
+        made /= step;
+        if (::mkdir(made.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
+}
+
+} // namespace
+
 std::optional<struct stat> lookAt(const std::filesystem::path& path)
 {
     struct stat info {};
@@ -64,7 +127,14 @@ std::optional<struct stat> lookAt(const std::filesystem::path& path)
     return info;
 }
 
-} // namespace
+std::optional<std::filesystem::path> linkTargetAt(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(path, error);
+    if (error)
+        return std::nullopt;
+    return target;
+}
 
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, size_t maxSize, LinkAtName link)
 {
@@ -76,27 +146,14 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, size
     return readOpen(fd.get(), maxSize);
 }
 
-StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt}; }
+StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt, .readLink = linkTargetAt}; }
 
 bool mayWriteIn(const std::filesystem::path& folder, const StoreWriter& writer)
 {
     if (writer.uid != 0)
         return true;
-    std::error_code error;
-    std::filesystem::path way;
-    // Each step as the system resolves it: a link on the way is judged by its own owner, and
-    // what lies beyond it by the owners found through it.
-    for (const auto& step : std::filesystem::absolute(folder, error)) {
-        if (step.empty())
-            continue;
-        way /= step;
-        const auto info = writer.look(way);
-        if (!info)
-            return true; // what is missing from here on would be made by root
-        if (!sys::ownedBy(*info, writer.uid))
-            return false;
-    }
-    return !error;
+    // A loop of root's own links makes the folder unusable, not another user's.
+    return walkPath(folder, writer, LinkAtName::followed).way == Way::own;
 }
 
 StoreFolder prepareStoreFolder(const std::filesystem::path& folder, const StoreWriter& writer)
@@ -104,10 +161,8 @@ StoreFolder prepareStoreFolder(const std::filesystem::path& folder, const StoreW
     if (!mayWriteIn(folder, writer))
         return StoreFolder::anotherUsers;
     // A link that leads nowhere stops the making of folders: each is made with mkdir at its own
-    // name, which fails on a link, and the library does not follow the link to make its target.
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error) ? StoreFolder::ready : StoreFolder::unusable;
+    // name, which fails on a link, and no link is followed to make its target.
+    return makeFolders(folder) ? StoreFolder::ready : StoreFolder::unusable;
 }
 
 StoreFile::StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter writer)
@@ -115,80 +170,102 @@ StoreFile::StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter w
 {
 }
 
-std::optional<std::filesystem::path> StoreFile::refusedFolder() const
+StoreFile::Route StoreFile::route() const
 {
-    const auto folder = folderOf(file_);
-    if (!mayWriteIn(folder, writer_))
-        return folder;
-    if (rules_.link == LinkAtName::followed) {
-        const auto linkedFolder = folderOf(resolveLinks(file_));
-        if (!mayWriteIn(linkedFolder, writer_))
-            return linkedFolder;
+    if (writer_.uid == 0) {
+        auto walked = walkPath(file_, writer_, rules_.link);
+        const bool own = walked.way == Way::own;
+        // A link to a device, a pipe or a folder, or round in a loop, leads to no file of a
+        // store's: the link itself is what is kept aside and replaced, never what it leads to.
+        const bool noFile = walked.loops || (walked.found && !S_ISREG(walked.found->st_mode));
+        const auto target = !own ? file_ : noFile ? walked.name : walked.end;
+        return {.way = walked.way, .target = target, .walked = std::move(walked)};
     }
-    return std::nullopt;
-}
-
-bool StoreFile::followsLinks() const
-{
-    return rules_.link == LinkAtName::followed && (writer_.uid != 0 || !refusedFolder());
-}
-
-std::filesystem::path StoreFile::target() const
-{
-    if (!followsLinks())
-        return file_;
-    // A link to a device, a pipe or a folder leads to no file of a store's: the link itself is
-    // what is kept aside and replaced, never what it leads to.
+    const WalkedPath unjudged{.way = Way::own, .name = file_, .end = file_, .found = std::nullopt, .loops = false};
+    if (rules_.link == LinkAtName::replaced)
+        return {.way = Way::own, .target = file_, .walked = unjudged};
     const auto linked = resolveLinks(file_);
     struct stat info {};
-    if (::lstat(linked.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return file_;
-    return linked;
+    const bool noFile = ::lstat(linked.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return {.way = Way::own, .target = noFile ? file_ : linked, .walked = unjudged};
 }
+
+bool StoreFile::permitted(const Route& route) const
+{
+    const std::string unsaved(rules_.unsaved);
+    switch (route.way) {
+    case Way::own:
+        return true;
+    case Way::throughOthers:
+        if (walkPath(folderOf(file_), writer_, LinkAtName::followed).way != Way::pastOthers) {
+            diag::warnOnce(rules_.area, "another user's link " + file_.string(),
+                           file_.string() + " is reached through a link that another user owns or could change, and"
+                                            " running as root this program follows no such link, nor reads or writes"
+                                            " through it: " + unsaved);
+            return false;
+        }
+        [[fallthrough]]; // a link in another user's folder: the folder is what refuses
+    case Way::pastOthers: {
+        const auto folder = folderOf(file_).string();
+        diag::warnOnce(rules_.area, "another user's " + folder,
+                       folder + " is in a folder of another user or one others may write in, and running as root this"
+                                " program writes in no such folder: " + unsaved);
+        return false;
+    }
+    }
+    return false;
+}
+
+std::filesystem::path StoreFile::target() const { return route().target; }
 
 std::filesystem::path StoreFile::folder() const { return folderOf(target()); }
 
-std::filesystem::path StoreFile::aside() const
+std::filesystem::path StoreFile::asideOf(const std::filesystem::path& target) const
 {
-    auto aside = target();
+    auto aside = target;
     aside += ".bad";
     return aside;
 }
 
 StoreFile::Reading StoreFile::read() const
 {
-    const bool follow = followsLinks();
+    if (writer_.uid == 0) {
+        const auto way = route();
+        if (way.way == Way::throughOthers) {
+            permitted(way);
+            return unreadable();
+        }
+        return readWalked(way.walked, rules_.maxSize);
+    }
+    const bool follow = rules_.link == LinkAtName::followed;
     struct stat info {};
     const int looked = follow ? ::stat(file_.c_str(), &info) : ::lstat(file_.c_str(), &info);
     if (looked != 0 && errno == ENOENT)
         return {.found = Found::nothing, .text = {}};
-    auto text = readStoreFile(file_, rules_.maxSize, follow ? LinkAtName::followed : LinkAtName::replaced);
+    auto text = readStoreFile(file_, rules_.maxSize, rules_.link);
     if (!text)
-        return {.found = Found::unreadable, .text = {}};
+        return unreadable();
     return {.found = Found::text, .text = std::move(*text)};
 }
 
-bool StoreFile::writable() const
-{
-    const auto refused = refusedFolder();
-    if (!refused)
-        return true;
-    diag::warnOnce(rules_.area, "another user's " + refused->string(),
-                   refused->string() + " is in a folder of another user, and running as root this program writes in"
-                                       " no other user's folder: " + std::string(rules_.unsaved));
-    return false;
-}
+bool StoreFile::writable() const { return permitted(route()); }
 
-StoreFolder StoreFile::prepareFolder() const
+StoreFolder StoreFile::prepareFolder() const { return prepareFolder(route()); }
+
+StoreFolder StoreFile::prepareFolder(const Route& way) const
 {
-    if (!writable())
+    if (!permitted(way))
         return StoreFolder::anotherUsers;
-    return prepareStoreFolder(folder(), writer_);
+    // Root's target has its links resolved, so one that leads nowhere is caught on the walk.
+    if (way.walked.leadsNowhere)
+        return StoreFolder::unusable;
+    return prepareStoreFolder(folderOf(way.target), writer_);
 }
 
 Saved StoreFile::write(std::span<const std::string_view> pieces) const
 {
-    switch (prepareFolder()) {
+    const auto way = route();
+    switch (prepareFolder(way)) {
     case StoreFolder::anotherUsers:
         return Saved::refused;
     case StoreFolder::unusable:
@@ -196,32 +273,37 @@ Saved StoreFile::write(std::span<const std::string_view> pieces) const
     case StoreFolder::ready:
         break;
     }
-    return writeFileAtomically(target(), pieces) ? Saved::written : Saved::failed;
+    // Root's target was walked free of links, and no other user can put one in its way since.
+    const bool written = writer_.uid == 0 ? writeWithoutLinks(way.target, pieces) : writeFileAtomically(way.target, pieces);
+    return written ? Saved::written : Saved::failed;
 }
 
 Saved StoreFile::write(std::string_view text) const { return write(std::span(&text, 1)); }
 
 bool StoreFile::keepAside() const
 {
-    if (!writable())
+    const auto way = route();
+    if (!permitted(way))
         return false;
     if (rules_.asides == AsideCopies::numbered)
-        return keepNumberedCopy(target());
-    return keepFileAside(target(), aside());
+        return keepNumberedCopy(way.target);
+    return keepFileAside(way.target, asideOf(way.target));
 }
 
 bool StoreFile::remove() const
 {
-    if (!writable())
+    const auto way = route();
+    if (!permitted(way))
         return false;
-    return ::unlink(target().c_str()) == 0 || errno == ENOENT;
+    return ::unlink(way.target.c_str()) == 0 || errno == ENOENT;
 }
 
 void StoreFile::removeLeftovers() const
 {
-    if (refusedFolder())
+    const auto way = route();
+    if (way.way != Way::own)
         return;
-    removeLeftoverTemporaries(target(), rules_.asides == AsideCopies::latest ? aside() : std::filesystem::path());
+    removeLeftoverTemporaries(way.target, rules_.asides == AsideCopies::latest ? asideOf(way.target) : std::filesystem::path());
 }
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/diagnostics/Diagnostics.h"
+#include "core/store/PathWalk.h"
+#include "core/store/StoreWriter.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -14,15 +16,6 @@
 
 namespace orvane {
 
-// What a link at a store file's name stands for.
-enum class LinkAtName {
-    // Nothing: it is not read, and the next save puts a file in its place.
-    replaced,
-    // The file: a settings file kept in a dotfiles folder or linked into a synced one is read at
-    // the link's target and replaced beside it, so the link stays.
-    followed,
-};
-
 // The whole text of a file a store keeps, read only when it is a plain file of at most maxSize
 // bytes, at the name itself or, when links are followed, where they lead. A pipe, a device or
 // a folder in the file's place is not read (nor waited on): those, a larger file and one that
@@ -30,21 +23,10 @@ enum class LinkAtName {
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, size_t maxSize,
                                          LinkAtName link = LinkAtName::replaced);
 
-// Who writes a store's file, and what is found on the way to its folder. A seam, because a
-// test cannot make folders of another user.
-struct StoreWriter {
-    uid_t uid;
-    // What lstat finds at a path; nothing when nothing is there.
-    std::function<std::optional<struct stat>(const std::filesystem::path&)> look;
-
-    // This process, looking at the real filesystem.
-    static StoreWriter running();
-};
-
 // Running as root (sudo -E keeps the user's HOME and XDG folders), a store is written only
-// where every folder and link on the way is root's: another user's folder could hold a link
-// that turns the write into one over a file only root may change. Any other user writes
-// wherever the system lets it.
+// where every folder and link on the way, through every link of a chain, is root's and no
+// other user may change it (see walkPath): another user's folder or link could turn the write
+// into one over a file only root may change. Any other user writes wherever the system lets it.
 bool mayWriteIn(const std::filesystem::path& folder, const StoreWriter& writer);
 
 enum class StoreFolder {
@@ -84,9 +66,11 @@ enum class Saved {
 
 // A file a store keeps in the user's folders: the one way the stores read it, replace it
 // atomically, keep an unreadable one aside and clean up after saves cut short, under the
-// rule that root writes in no folder of another user. Running as root, a link at the name
-// is followed only where it and the folder it leads to are root's own, so that a link another
-// user planted neither shows root a file that user could not read nor takes a write of root's.
+// rule that root writes in no folder of another user. Running as root, a link on the way to
+// the file, or at its name, is followed only where every link of the chain and every folder
+// it passes is root's alone, so that a link another user planted or could re-point neither
+// shows root a file that user could not read nor takes a write of root's; a file reached so
+// is neither read nor written, and the log says so once.
 class StoreFile {
 public:
     StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter writer = StoreWriter::running());
@@ -120,9 +104,17 @@ public:
     std::filesystem::path folder() const;
 
 private:
-    bool followsLinks() const;
-    std::optional<std::filesystem::path> refusedFolder() const;
-    std::filesystem::path aside() const;
+    // Where the file is written, and whether this writer may reach it.
+    struct Route {
+        Way way;
+        std::filesystem::path target;
+        WalkedPath walked; // root's walk to the file; no other writer is judged
+    };
+    Route route() const;
+    // Whether the route is the writer's own; when not, says so once in the log.
+    bool permitted(const Route& route) const;
+    StoreFolder prepareFolder(const Route& route) const;
+    std::filesystem::path asideOf(const std::filesystem::path& target) const;
 
     std::filesystem::path file_;
     StoreRules rules_;

@@ -6,20 +6,24 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace orvane::test {
 
 // A process running as root that finds `foreign`, and all that is in it, owned by another
-// user, and every other folder on the way root's: what a root run through sudo -E finds in
-// the user's home, made without handing a folder to another user.
-inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign)
+// user, every other folder and link on the way root's, and only the folders in `openToOthers`
+// open to the writes of others, whatever the umask made the rest: what a root run through
+// sudo -E finds in the user's home, made without handing a folder to another user.
+inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign, std::vector<std::filesystem::path> openToOthers = {})
 {
-    return {.uid = 0, .look = [foreign](const std::filesystem::path& path) -> std::optional<struct stat> {
+    return {.uid = 0, .look = [foreign, openToOthers](const std::filesystem::path& path) -> std::optional<struct stat> {
                 struct stat info {};
                 if (::lstat(path.c_str(), &info) != 0)
                     return std::nullopt;
                 const auto inForeign = std::mismatch(foreign.begin(), foreign.end(), path.begin(), path.end()).first == foreign.end();
                 info.st_uid = inForeign ? 1000 : 0;
+                const bool open = std::find(openToOthers.begin(), openToOthers.end(), path) != openToOthers.end();
+                info.st_mode = (info.st_mode & ~mode_t{S_IWGRP | S_IWOTH}) | (open ? S_IWGRP | S_IWOTH : 0);
                 return info;
             }};
 }
@@ -27,11 +31,20 @@ inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign)
 // The same process finding every folder root's.
 inline StoreWriter rootFindingItsOwn() { return rootFindingAnotherUsers("/nowhere/at/all"); }
 
-// What a made-up filesystem holds at a path: a folder unless said otherwise, and its owner.
+// What a made-up filesystem holds at a path: a folder unless said otherwise, its owner, who
+// may write in it, and where it leads when it is a link.
 struct Seen {
-    Seen(uid_t owner = 0, mode_t type = S_IFDIR) : owner(owner), type(type) {}
+    Seen(uid_t owner = 0, mode_t type = S_IFDIR, mode_t permissions = 0700) : owner(owner), type(type), permissions(permissions) {}
+    static Seen link(uid_t owner, std::filesystem::path target)
+    {
+        Seen seen(owner, S_IFLNK, 0777);
+        seen.target = std::move(target);
+        return seen;
+    }
     uid_t owner;
     mode_t type;
+    mode_t permissions;
+    std::filesystem::path target;
 };
 
 // A process of `uid` looking at a filesystem that holds only what `found` names.
@@ -43,8 +56,14 @@ inline StoreWriter writerSeeing(uid_t uid, std::map<std::filesystem::path, Seen>
                     return std::nullopt;
                 struct stat info {};
                 info.st_uid = at->second.owner;
-                info.st_mode = at->second.type | 0700;
+                info.st_mode = at->second.type | at->second.permissions;
                 return info;
+            },
+            .readLink = [found](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
+                const auto at = found.find(path);
+                if (at == found.end() || at->second.type != S_IFLNK)
+                    return std::nullopt;
+                return at->second.target;
             }};
 }
 

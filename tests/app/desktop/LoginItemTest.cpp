@@ -3,6 +3,8 @@
 #include "app/desktop/DesktopEntry.h"
 #include "app/desktop/ExecLine.h"
 #include "core/linux/ReadFile.h"
+#include "../settings/StoreObstacles.h"
+#include "support/HeardDiagnostics.h"
 
 #include <QTemporaryDir>
 
@@ -85,6 +87,37 @@ TEST_F(LoginItemTest, AnUnwritableAutostartFolderFails)
     std::ofstream(at("config/autostart")) << "not a folder";
     EXPECT_FALSE(item().setEnabled(true));
     EXPECT_FALSE(item().isEnabled());
+}
+
+TEST_F(LoginItemTest, AnEntryThatIsNoPlainFileOrIsTooLargeReadsAsOffWithoutWaitingAndIsSaidOnce)
+{
+    for (const auto& obstacle : test::storeObstacles()) {
+        SCOPED_TRACE(obstacle.what);
+        XdgEnvironment environment;
+        environment.configHome = at(obstacle.what);
+        const fs::path entry = environment.configHome / "autostart/org.orvane.Orvane.desktop";
+        fs::create_directories(entry.parent_path());
+        obstacle.place(entry);
+        const LoginItem item(environment, "/usr/bin/orvane");
+        test::HeardDiagnostics log;
+        EXPECT_FALSE(item.isEnabled());
+        EXPECT_FALSE(item.isEnabled());
+        EXPECT_EQ(log.count(diag::Area::desktop, diag::Severity::warning, entry.string() + " cannot be read"), 1u);
+    }
+}
+
+TEST_F(LoginItemTest, RunningAsRootInAnotherUsersHomeTheEntryIsReadButNeitherRemovedNorWritten)
+{
+    fs::create_directories(userEntry().parent_path());
+    const std::string entry = "[Desktop Entry]\nType=Application\nExec=orvane\n";
+    std::ofstream(userEntry()) << entry;
+    XdgEnvironment environment;
+    environment.configHome = at("config");
+    const LoginItem asRoot(environment, "/usr/bin/orvane", test::rootFindingAnotherUsers(at("config")));
+    EXPECT_TRUE(asRoot.isEnabled());
+    EXPECT_FALSE(LoginItem(asRoot).setEnabled(false));
+    EXPECT_FALSE(LoginItem(asRoot).setEnabled(true));
+    EXPECT_EQ(sys::readFile(userEntry()), entry);
 }
 
 TEST_F(LoginItemTest, AProgramRunFromATemporaryPlaceCannotBeRegistered)

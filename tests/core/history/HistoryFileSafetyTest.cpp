@@ -375,6 +375,30 @@ TEST_F(HistoryFileSafety, RunningAsRootTheHistoryIsSavedInNoFolderOfAnotherUser)
     }
 }
 
+// Root's own data folder linked to another user's link, which leads into a folder of root's
+// alone: the user could re-point the link at any folder of root's.
+TEST_F(HistoryFileSafety, RunningAsRootNoHistoryIsReadOrSavedThroughAnotherUsersLink)
+{
+    const std::string week = weekOfPoints(clock);
+    fs::create_directories(folder / "secret");
+    folder.write("secret/history.json", week);
+    fs::create_directories(folder / "home");
+    fs::create_directories(folder / "root/data");
+    fs::create_directory_symlink(folder / "secret", folder / "home/linked");
+    fs::create_directory_symlink(folder / "home/linked", folder / "root/data/Orvane");
+    test::HeardDiagnostics log;
+    {
+        HistoryStore store(folder / "root/data/Orvane", clock, test::rootFindingAnotherUsers(folder / "home"));
+        EXPECT_TRUE(store.history().points.empty()) << "nothing is read through the link";
+        store.add(at(60), 1);
+        store.flush();
+    }
+    EXPECT_EQ(folder.read("secret/history.json"), week);
+    EXPECT_FALSE(fs::exists(folder / "secret/history.json.bad"));
+    const auto said = (folder / "root/data/Orvane/history.json").string() + " is reached through a link";
+    EXPECT_EQ(log.count(diag::Area::history, diag::Severity::warning, said), 1u);
+}
+
 // The point a child adds as its n-th, so the parent knows every state the file may hold.
 Snapshot pointNumber(const test::FakeClock& clock, size_t n)
 {

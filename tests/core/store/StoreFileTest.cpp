@@ -26,6 +26,7 @@ TEST(StoreFolderOwners, RootWritesOnlyWhereEveryStepIsRoots)
     usersHome.insert({{"/home", 0}, {"/home/u", 1000}, {"/home/u/.local", 1000}, {"/home/u/.local/state", 1000}});
     auto linkedByUser = rootsHome;
     linkedByUser.insert({{"/home", 0}, {"/home/u", 0}, {"/home/u/.local", 1000}, {"/home/u/.local/state", 0}});
+    std::map<fs::path, Seen> sticky{{"/", 0}, {"/tmp", Seen(0, S_IFDIR, 01777)}, {"/tmp/r", 0}};
     struct Case {
         const char* what;
         uid_t uid;
@@ -43,6 +44,43 @@ TEST(StoreFolderOwners, RootWritesOnlyWhereEveryStepIsRoots)
                       return owners;
                   }(), "/root/.local/state/Orvane", false},
              Case{"root through a link another user made", 0, linkedByUser, "/home/u/.local/state/Orvane", false},
+             Case{"root with a folder on the way others may write in", 0, [&] {
+                      auto owners = rootsHome;
+                      owners["/root/.local"] = Seen(0, S_IFDIR, 0777);
+                      return owners;
+                  }(), "/root/.local/state/Orvane", false},
+             Case{"root with the folder itself open to its group", 0, [&] {
+                      auto owners = rootsHome;
+                      owners["/root/.local/state"] = Seen(0, S_IFDIR, 0770);
+                      return owners;
+                  }(), "/root/.local/state", false},
+             Case{"root in its own folder below a sticky one others write in", 0, sticky, "/tmp/r/Orvane", true},
+             Case{"root making its folder right in a sticky one, where another could take the name first", 0, sticky,
+                  "/tmp/Orvane", false},
+             Case{"root through its own link to another user's link into a folder of root's", 0, [&] {
+                      auto owners = rootsHome;
+                      owners.insert({{"/home", 0}, {"/home/u", 1000}, {"/srv", 0}, {"/srv/root-only", 0}});
+                      owners["/root/.local/state/Orvane"] = Seen::link(0, "/home/u/state");
+                      owners["/home/u/state"] = Seen::link(1000, "/srv/root-only");
+                      return owners;
+                  }(), "/root/.local/state/Orvane", false},
+             Case{"root through its own relative links, all in folders of root's", 0, [&] {
+                      auto owners = rootsHome;
+                      owners.insert({{"/srv", 0}, {"/srv/state", 0}});
+                      owners["/root/.local/state/Orvane"] = Seen::link(0, "../../../srv/link");
+                      owners["/srv/link"] = Seen::link(0, "./state");
+                      return owners;
+                  }(), "/root/.local/state/Orvane", true},
+             Case{"root through a link of its own to a folder still to make", 0, [&] {
+                      auto owners = rootsHome;
+                      owners["/root/.local/state/Orvane"] = Seen::link(0, "/root/.local/kept");
+                      return owners;
+                  }(), "/root/.local/state/Orvane/deeper", true},
+             Case{"root through a loop of its own links: unusable, not another user's", 0, [&] {
+                      auto owners = rootsHome;
+                      owners["/root/.local/state/Orvane"] = Seen::link(0, "Orvane");
+                      return owners;
+                  }(), "/root/.local/state/Orvane", true},
              Case{"a user in another user's folder", 1000, [&] {
                       auto owners = usersHome;
                       owners["/home/u/.local/state"] = 2000;
@@ -190,12 +228,26 @@ TEST(StoreFileAside, AnUnreadableFileIsKeptAsTheRulesSay)
     }
 }
 
-TEST(StoreFileAsRoot, InAnotherUsersFolderOnlyItsPlainFilesAreReadAndNothingIsMadeOrChanged)
+// Root's scratch tree: "home" is another user's, "open" a folder of root's that others may write
+// in, and "secret" a folder of root's alone that the links lead to.
+StoreWriter rootIn(const test::TempFolder& at) { return test::rootFindingAnotherUsers(at / "home", {at / "open"}); }
+
+TEST(StoreFileAsRoot, InAnotherUsersFolderOrThroughItsLinksOnlyItsPlainFilesAreReadAndNothingIsMadeOrChanged)
 {
     struct Case {
         const char* what;
-        std::function<void(const test::TempFolder&)> place; // the file is home/config/Orvane/file
+        std::function<void(const test::TempFolder&)> place;
         StoreFile::Found found;
+        const char* file = "home/config/Orvane/file";
+        // What the log says once, after the path `shown`.
+        const char* shown = "home/config/Orvane";
+        const char* said = "is in a folder of another user";
+    };
+    const auto secretFolder = [](const test::TempFolder& at) {
+        fs::create_directories(at / "secret");
+        at.write("secret/file", "{}");
+        at.write("secret/.file.d4E5f6", "part of a save");
+        fs::create_directories(at / "root/config");
     };
     const std::vector<Case> cases{
         {"a plain file", [](const auto& at) { at.write("home/config/Orvane/file", "{}"); }, StoreFile::Found::text},
@@ -206,6 +258,17 @@ TEST(StoreFileAsRoot, InAnotherUsersFolderOnlyItsPlainFilesAreReadAndNothingIsMa
         {"a link to nowhere", [](const auto& at) { fs::create_symlink(at / "far/away/file", at / "home/config/Orvane/file"); },
          StoreFile::Found::unreadable},
         {"no folder yet", [](const auto& at) { fs::remove_all(at / "home/config"); }, StoreFile::Found::nothing},
+        {"root's folder a link of root's to another user's link into a folder of root's alone", [&](const auto& at) {
+             secretFolder(at);
+             fs::create_symlink(at / "secret", at / "home/linked");
+             fs::create_symlink(at / "home/linked", at / "root/config/Orvane");
+         }, StoreFile::Found::unreadable, "root/config/Orvane/file", "root/config/Orvane/file", "is reached through a link"},
+        {"root's folder a link of root's through a folder others may write in", [&](const auto& at) {
+             secretFolder(at);
+             fs::create_directories(at / "open");
+             fs::create_symlink("../secret", at / "open/linked");
+             fs::create_symlink(at / "open/linked", at / "root/config/Orvane");
+         }, StoreFile::Found::unreadable, "root/config/Orvane/file", "root/config/Orvane/file", "is reached through a link"},
     };
     for (const LinkAtName link : {LinkAtName::replaced, LinkAtName::followed})
         for (const Case& c : cases) {
@@ -216,8 +279,7 @@ TEST(StoreFileAsRoot, InAnotherUsersFolderOnlyItsPlainFilesAreReadAndNothingIsMa
             c.place(at);
             const auto before = test::everythingIn(at.path);
             test::HeardDiagnostics log;
-            const StoreFile file(at / "home/config/Orvane/file", withLinks(link, AsideCopies::numbered),
-                                 test::rootFindingAnotherUsers(at / "home"));
+            const StoreFile file(at / c.file, withLinks(link, AsideCopies::numbered), rootIn(at));
             EXPECT_EQ(file.read().found, c.found);
             file.removeLeftovers();
             EXPECT_EQ(file.prepareFolder(), StoreFolder::anotherUsers);
@@ -225,31 +287,68 @@ TEST(StoreFileAsRoot, InAnotherUsersFolderOnlyItsPlainFilesAreReadAndNothingIsMa
             EXPECT_EQ(file.write("new"), Saved::refused);
             EXPECT_FALSE(file.remove());
             EXPECT_EQ(test::everythingIn(at.path), before);
-            const std::string words = (at / "home/config/Orvane").string() + " is in a folder of another user";
-            EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, words), 1u);
+            const std::string words = (at / c.shown).string() + " " + c.said;
+            EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, words), 1u) << words;
         }
 }
 
-TEST(StoreFileAsRoot, ALinkIsFollowedOnlyWhereItAndWhereItLeadsAreRoots)
+TEST(StoreFileAsRoot, ALinkIsFollowedOnlyWhereEveryLinkAndFolderOnTheWayIsRootsAlone)
 {
     struct Case {
         const char* what;
-        const char* foreign; // the folder another user owns
-        bool followed;
+        std::function<void(const test::TempFolder&)> place; // what root/file is and leads to
+        StoreFile::Found found;
+        const char* written; // where a save lands; none when refused
     };
-    for (const Case& c : {Case{"all root's", "nowhere", true},
-                          Case{"leading into another user's folder", "home", false}}) {
+    const std::vector<Case> cases{
+        {"one link, root's all the way", [](const auto& at) { fs::create_symlink(at / "secret/file", at / "root/file"); },
+         StoreFile::Found::text, "secret/file"},
+        {"a chain of root's with relative steps", [](const auto& at) {
+             fs::create_directories(at / "middle");
+             fs::create_symlink("../secret/./file", at / "middle/file");
+             fs::create_symlink("../middle/file", at / "root/file");
+         }, StoreFile::Found::text, "secret/file"},
+        {"one link into another user's folder", [](const auto& at) {
+             at.write("home/file", "{}");
+             fs::create_symlink(at / "home/file", at / "root/file");
+         }, StoreFile::Found::unreadable, nullptr},
+        {"a chain through another user's link", [](const auto& at) {
+             fs::create_symlink(at / "secret/file", at / "home/file");
+             fs::create_symlink(at / "home/file", at / "root/file");
+         }, StoreFile::Found::unreadable, nullptr},
+        {"a chain through a link of root's in a folder others may write in", [](const auto& at) {
+             fs::create_directories(at / "open");
+             fs::create_symlink(at / "secret/file", at / "open/file");
+             fs::create_symlink(at / "open/file", at / "root/file");
+         }, StoreFile::Found::unreadable, nullptr},
+        {"a link whose way passes another user's folder and comes back", [](const auto& at) {
+             fs::create_symlink("../home/../secret/file", at / "root/file");
+         }, StoreFile::Found::unreadable, nullptr},
+        {"a loop of root's links, replaced as a link to no file is", [](const auto& at) {
+             fs::create_symlink("loop", at / "root/file");
+             fs::create_symlink("file", at / "root/loop");
+         }, StoreFile::Found::unreadable, "root/file"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder at;
-        fs::create_directories(at / "home/settings");
-        at.write("home/settings/file", "{}");
+        fs::create_directories(at / "home");
         fs::create_directories(at / "root");
-        fs::create_symlink(at / "home/settings/file", at / "root/file");
-        const StoreFile file(at / "root/file", withLinks(LinkAtName::followed), test::rootFindingAnotherUsers(at / c.foreign));
-        EXPECT_EQ(file.read().found, c.followed ? StoreFile::Found::text : StoreFile::Found::unreadable);
-        EXPECT_EQ(file.write("new"), c.followed ? Saved::written : Saved::refused);
-        EXPECT_EQ(at.read("home/settings/file"), c.followed ? "new" : "{}");
-        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at / "root/file")));
+        fs::create_directories(at / "secret");
+        at.write("secret/file", "{}");
+        c.place(at);
+        const auto before = test::everythingIn(at.path);
+        test::HeardDiagnostics log;
+        const StoreFile file(at / "root/file", withLinks(LinkAtName::followed), rootIn(at));
+        EXPECT_EQ(file.read().found, c.found);
+        EXPECT_EQ(file.write("new"), c.written ? Saved::written : Saved::refused);
+        if (c.written) {
+            EXPECT_EQ(at.read(c.written), "new");
+            EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, "another user"), 0u);
+        } else {
+            EXPECT_EQ(test::everythingIn(at.path), before);
+            EXPECT_EQ(log.count(diag::Area::settings, diag::Severity::warning, "root/file is reached through a link"), 1u);
+        }
     }
 }
 
