@@ -1,7 +1,8 @@
 #include "app/desktop/ApplicationLookup.h"
 
+#include "app/desktop/DesktopEntry.h"
 #include "app/desktop/ExecLine.h"
-#include "core/linux/ReadFile.h"
+#include "core/store/StoreFile.h"
 
 namespace orvane {
 
@@ -12,7 +13,8 @@ std::optional<InstalledApplication> findApplication(const std::string& id, const
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
             continue;
-        const auto text = sys::readFile(file);
+        // Read without waiting on a pipe put in its place since, nor taking in a huge file.
+        const auto text = readStoreFile(file, largestDesktopEntry, LinkAtName::followed);
         const auto entry = text ? parseDesktopEntry(*text) : std::nullopt;
         if (!entry || entry->hidden || entry->type != "Application")
             return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct DesktopEntry {
     bool terminal = false;
     bool autostartEnabled = true; // X-GNOME-Autostart-enabled
 };
+
+// Far above any real entry, translations included: a larger file is no entry, and reading it
+// would cost its size in memory.
+constexpr size_t largestDesktopEntry = 64 << 10;
 
 // Nothing when the text has no [Desktop Entry] group.
 std::optional<DesktopEntry> parseDesktopEntry(std::string_view text);

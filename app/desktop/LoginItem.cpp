@@ -28,7 +28,7 @@ std::string entryText(const std::filesystem::path& executable)
 // The entry as a user's file is kept: a link there (a dotfiles folder) is followed, and root
 // writes none in another user's home.
 constexpr StoreRules entryRules{
-    .maxSize = 64 << 10,
+    .maxSize = largestDesktopEntry,
     .link = LinkAtName::followed,
     .asides = AsideCopies::numbered,
     .area = diag::Area::desktop,

@@ -1,4 +1,5 @@
 #include "app/desktop/DesktopChoices.h"
+#include "app/desktop/DesktopEntry.h"
 #include "app/desktop/Workspace.h"
 
 #include "app/desktop/FakeLauncher.h"
@@ -119,6 +120,18 @@ TEST_F(WorkspaceTest, SkipsHiddenEntriesMissingTryExecProgramsAndBrokenExecLines
 
     workspace({"GNOME"}).openActivityMonitor();
     EXPECT_EQ(launcher.attempts, Commands{{"ksysguard"}});
+}
+
+TEST_F(WorkspaceTest, AnEntryFarLargerThanAnyIsNoEntry)
+{
+    // A valid entry with a comment that takes it past the bound: read whole, it would cost its
+    // size in memory on the thread that draws the windows.
+    entry("usr/applications", "org.gnome.SystemMonitor",
+          "Exec=gnome-system-monitor\n#" + std::string(largestDesktopEntry, 'x') + "\n");
+    launcher.installed = {"gnome-system-monitor"};
+
+    workspace({"GNOME"}).openActivityMonitor();
+    EXPECT_EQ(launcher.attempts, Commands{});
 }
 
 TEST_F(WorkspaceTest, ATerminalMonitorRunsInTheTerminalOrNotAtAll)
