@@ -42,68 +42,23 @@ with open(sys.argv[1] + "/big-keys.json", "w") as out:
 PY
 
 peak_of() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || true; }
-
-printf '%-14s %-10s %-26s %10s\n' file obstacle "window" "peak RSS"
-for file in settings.json cloud-kv.json cloud-kv.seen; do
-  for obstacle in fifo zero big; do
-    home="$work/$file-$obstacle"
-    mkdir -p "$home/data" "$home/config/Orvane" "$home/run" "$home/state"
-    chmod 700 "$home/run"
-    printf '{"ping": false, "wifiName": false, "sync": true}\n' > "$home/config/Orvane/settings.json"
-    at="$home/config/Orvane/$file"
-    rm -f "$at"
-    case $obstacle in
-      fifo) mkfifo "$at" ;;
-      zero) ln -s /dev/zero "$at" ;;
-      big) [ "$file" = settings.json ] && ln "$work/big-array.json" "$at" || ln "$work/big-keys.json" "$at" ;;
-    esac
-    start=$(date +%s.%N)
-    env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-      XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" QZ_OPEN=monitor \
-      prlimit --as=$((cap_gb * 1024 * 1024 * 1024)) "$program" >"$home/out.txt" 2>&1 &
-    app=$!
-    pids+=($app)
-    shown="" peak=0
-    while :; do
-      now=$(date +%s.%N)
-      elapsed=$(awk -v a="$start" -v b="$now" 'BEGIN {printf "%.1f", b - a}')
-      if ! kill -0 "$app" 2>/dev/null; then shown="ended after ${elapsed} s, none"; break; fi
-      sample=$(peak_of "$app")
-      [ -n "$sample" ] && peak=$sample
-      if [ -n "$(monitor_window)" ]; then shown="${elapsed} s"; sleep 1; sample=$(peak_of "$app"); [ -n "$sample" ] && peak=$sample; break; fi
-      if awk -v e="$elapsed" -v l="$limit" 'BEGIN {exit !(e >= l)}'; then shown="none after ${limit} s"; break; fi
-      sleep 0.2
-    done
-    kill -9 "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    grep -q "bad_alloc\|terminate" "$home/out.txt" && shown="$shown (out of memory at the cap)"
-    printf '%-14s %-10s %-26s %6.0f MiB\n' "$file" "$obstacle" "$shown" "$(awk -v k="$peak" 'BEGIN {print k / 1024}')"
-    rm -rf "$home"
-  done
-done
-
-# The autostart entry is read when the settings window builds its General pane: for a pipe, a link
-# to /dev/zero and a 500 MB file at ~/.config/autostart/<id>.desktop, the seconds until the settings
-# window shows, the peak resident memory, and the seconds the program takes to end on SIGTERM
-# (sent once the window shows or the run's time is up; capped at 10 s, then killed).
 settings_window() { xdotool search --name '^Settings$' 2>/dev/null | head -n1; }
 
-echo
-printf '%-14s %-10s %-26s %10s  %s\n' file obstacle "settings window" "peak RSS" "SIGTERM"
-for obstacle in fifo zero big; do
-  home="$work/autostart-$obstacle"
-  mkdir -p "$home/data" "$home/config/Orvane" "$home/config/autostart" "$home/run" "$home/state"
-  chmod 700 "$home/run"
-  printf '{"ping": false, "wifiName": false}\n' > "$home/config/Orvane/settings.json"
-  at="$home/config/autostart/org.orvane.Orvane.desktop"
-  case $obstacle in
-    fifo) mkfifo "$at" ;;
-    zero) ln -s /dev/zero "$at" ;;
-    big) ln "$work/big-array.json" "$at" ;;
-  esac
+# A home of its own for one run, with settings that keep everything on this machine.
+make_home() { # folder, settings text
+  mkdir -p "$1/data" "$1/config/Orvane" "$1/config/autostart" "$1/run" "$1/state"
+  chmod 700 "$1/run"
+  printf '%s\n' "$2" > "$1/config/Orvane/settings.json"
+}
+
+# Starts the program in `home` with the window QZ_OPEN names and watches for it: sets `shown`
+# (seconds, or why none), `peak` (KiB) and, with "term", `ended`: the seconds SIGTERM takes once
+# the window shows or the run's time is up (capped at 10 s, then killed).
+run_program() { # home, QZ_OPEN, window finder, [term]
+  local home=$1 open=$2 finder=$3 term=${4:-} start now elapsed sample sent
   start=$(date +%s.%N)
   env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" QZ_OPEN=settings \
+    XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" QZ_OPEN="$open" \
     prlimit --as=$((cap_gb * 1024 * 1024 * 1024)) "$program" >"$home/out.txt" 2>&1 &
   app=$!
   pids+=($app)
@@ -114,23 +69,59 @@ for obstacle in fifo zero big; do
     if ! kill -0 "$app" 2>/dev/null; then shown="ended after ${elapsed} s, none"; ended="(already ended)"; break; fi
     sample=$(peak_of "$app")
     [ -n "$sample" ] && peak=$sample
-    if [ -n "$(settings_window)" ]; then shown="${elapsed} s"; sleep 1; sample=$(peak_of "$app"); [ -n "$sample" ] && peak=$sample; break; fi
+    if [ -n "$($finder)" ]; then shown="${elapsed} s"; sleep 1; sample=$(peak_of "$app"); [ -n "$sample" ] && peak=$sample; break; fi
     if awk -v e="$elapsed" -v l="$limit" 'BEGIN {exit !(e >= l)}'; then shown="none after ${limit} s"; break; fi
     sleep 0.2
   done
-  if [ -z "$ended" ]; then
-    term=$(date +%s.%N)
+  if [ "$term" = term ] && [ -z "$ended" ]; then
+    sent=$(date +%s.%N)
     kill -TERM "$app" 2>/dev/null || true
     for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app" 2>/dev/null; then
       ended="still running after 10 s"
     else
-      ended="$(awk -v a="$term" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
+      ended="$(awk -v a="$sent" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
     fi
   fi
   kill -9 "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   grep -q "bad_alloc\|terminate" "$home/out.txt" && shown="$shown (out of memory at the cap)"
+  return 0
+}
+
+printf '%-14s %-10s %-26s %10s\n' file obstacle "window" "peak RSS"
+for file in settings.json cloud-kv.json cloud-kv.seen; do
+  for obstacle in fifo zero big; do
+    home="$work/$file-$obstacle"
+    make_home "$home" '{"ping": false, "wifiName": false, "sync": true}'
+    at="$home/config/Orvane/$file"
+    rm -f "$at"
+    case $obstacle in
+      fifo) mkfifo "$at" ;;
+      zero) ln -s /dev/zero "$at" ;;
+      big) [ "$file" = settings.json ] && ln "$work/big-array.json" "$at" || ln "$work/big-keys.json" "$at" ;;
+    esac
+    run_program "$home" monitor monitor_window
+    printf '%-14s %-10s %-26s %6.0f MiB\n' "$file" "$obstacle" "$shown" "$(awk -v k="$peak" 'BEGIN {print k / 1024}')"
+    rm -rf "$home"
+  done
+done
+
+# The autostart entry is read when the settings window builds its General pane: for a pipe, a link
+# to /dev/zero and a 500 MB file at ~/.config/autostart/<id>.desktop, the seconds until the settings
+# window shows, the peak resident memory, and the seconds the program takes to end on SIGTERM.
+echo
+printf '%-14s %-10s %-26s %10s  %s\n' file obstacle "settings window" "peak RSS" "SIGTERM"
+for obstacle in fifo zero big; do
+  home="$work/autostart-$obstacle"
+  make_home "$home" '{"ping": false, "wifiName": false}'
+  at="$home/config/autostart/org.orvane.Orvane.desktop"
+  case $obstacle in
+    fifo) mkfifo "$at" ;;
+    zero) ln -s /dev/zero "$at" ;;
+    big) ln "$work/big-array.json" "$at" ;;
+  esac
+  run_program "$home" settings settings_window term
   printf '%-14s %-10s %-26s %6.0f MiB  %s\n' autostart "$obstacle" "$shown" "$(awk -v k="$peak" 'BEGIN {print k / 1024}')" "$ended"
   rm -rf "$home"
 done
