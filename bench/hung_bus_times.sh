@@ -2,8 +2,9 @@
 # How the program fares under a virtual X server while one bus stalls: for each kind of stalled
 # system or session bus, how soon the monitor window shows (from the launch hook), how soon the
 # program has drawn it and saved its picture (the shot hook, which waits 5 s of its own), and
-# how long SIGTERM takes to end the program. Every wait is capped; a program still running at
-# the end is killed. Usage: hung_bus_times.sh <orvane executable> <fixture tree> <fake_bus> [cap seconds]
+# how long SIGTERM takes to end the program, and its peak resident memory (VmHWM) by then. Every
+# wait is capped; a program still running at the end is killed.
+# Usage: hung_bus_times.sh <orvane executable> <fixture tree> <fake_bus> [cap seconds]
 set -uo pipefail
 
 program=$1
@@ -19,8 +20,8 @@ isolate_network
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
 
-# Prints "<window> <SIGTERM>" in seconds, or "none" / "killed" past the cap; with a third
-# argument "shot", the seconds until the picture is saved, or "none".
+# Prints "<window> <SIGTERM> <peak>" in seconds, or "none" / "killed" past the cap, and MiB;
+# with a third argument "shot", the seconds until the picture is saved, or "none".
 measure() { # which bus, kind[, shot]
   local run="$work/$1-$2-${3:-}" socket app started shown ended shot=()
   mkdir -p "$run/data" "$run/config/Orvane" "$run/run" "$run/state"
@@ -56,6 +57,8 @@ measure() { # which bus, kind[, shot]
     [ -n "$(monitor_window)" ] && { shown=$(since "$started"); break; }
     sleep 0.05
   done
+  local peak
+  peak=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$app/status" 2>/dev/null)
   kill -TERM "$app"
   started=$(now)
   ended=killed
@@ -67,14 +70,13 @@ measure() { # which bus, kind[, shot]
   wait "$app" 2>/dev/null
   kill "$bus" 2>/dev/null
   wait "$bus" 2>/dev/null
-  echo "$shown $ended"
+  echo "$shown $ended ${peak:-none}"
 }
 
-printf '%-8s %-11s %-8s %-8s %s\n' bus kind window picture SIGTERM
-for bus in system session; do
-  for kind in silent first-line login-only; do
-    read -r shown ended < <(measure "$bus" "$kind")
-    read -r pictured < <(measure "$bus" "$kind" shot)
-    printf '%-8s %-11s %-8s %-8s %s\n' "$bus" "$kind" "$shown" "$pictured" "$ended"
-  done
+printf '%-8s %-11s %-8s %-8s %-8s %s\n' bus kind window picture SIGTERM 'VmHWM MiB'
+for row in system:{silent,first-line,login-only} session:{silent,first-line,login-only,first-only,hello-only}; do
+  bus=${row%%:*} kind=${row#*:}
+  read -r shown ended peak < <(measure "$bus" "$kind")
+  read -r pictured < <(measure "$bus" "$kind" shot)
+  printf '%-8s %-11s %-8s %-8s %-8s %s\n' "$bus" "$kind" "$shown" "$pictured" "$ended" "$peak"
 done
