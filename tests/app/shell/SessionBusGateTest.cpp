@@ -66,10 +66,10 @@ TEST(SessionBusGateTest, AStalledBusIsClosedAndTheEnvironmentStillNamesIt)
             const SessionBusGate gate(limit, caseConnection());
             EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
             EXPECT_TRUE(gate.closed()) << stalled.name;
-            EXPECT_TRUE(failsAtOnce(gate.connection())) << stalled.name;
-            // Other threads read the environment by now, and the programs this one starts
-            // take the bus from it.
+            // Other threads read the environment from now on, and the programs this one
+            // starts take the bus from it.
             EXPECT_EQ(environmentAddress(), named ? std::optional(bus.address()) : std::nullopt) << stalled.name;
+            EXPECT_TRUE(failsAtOnce(gate.connection())) << stalled.name;
         }
     }
 }
