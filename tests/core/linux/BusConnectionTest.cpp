@@ -48,6 +48,8 @@ const char* nameOf(BusKind kind)
     case BusKind::rejects: return "rejects";
     case BusKind::answers: return "answers";
     case BusKind::noisy: return "noisy";
+    case BusKind::firstOnly: return "first connection only";
+    case BusKind::helloOnly: return "Hello only";
     }
     return "";
 }
