@@ -35,6 +35,18 @@ struct Attempt {
     QDBusError::ErrorType error = QDBusError::NoError;
 };
 
+// How a call every bus daemon answers went: a bus that answers Hello and then nothing is
+// found here, before Qt and the program make calls that each wait 25 s.
+QDBusError::ErrorType askId(const QDBusConnection& bus, Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0)
+        return QDBusError::Timeout;
+    const QString daemon = QStringLiteral("org.freedesktop.DBus");
+    const auto call = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon, QStringLiteral("GetId"));
+    return QDBusError(bus.call(call, QDBus::Block, static_cast<int>(left))).type();
+}
+
 void connectAndCall(const std::shared_ptr<Attempt>& attempt, const QString& address, const QString& name,
                     Clock::time_point deadline)
 {
@@ -43,12 +55,8 @@ void connectAndCall(const std::shared_ptr<Attempt>& attempt, const QString& addr
     {
         const QDBusConnection bus = QDBusConnection::connectToBus(address, name);
         connected = bus.isConnected();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const QString daemon = QStringLiteral("org.freedesktop.DBus");
-        const auto call = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon,
-                                                         QStringLiteral("GetId"));
         if (connected)
-            error = left > 0 ? QDBusError(bus.call(call, QDBus::Block, static_cast<int>(left))).type() : QDBusError::Timeout;
+            error = askId(bus, deadline);
     } // the connection is let go before the gate may close it
     const std::lock_guard lock(attempt->mutex);
     attempt->done = true;
@@ -61,6 +69,14 @@ bool endsBy(Attempt& attempt, Clock::time_point until)
 {
     std::unique_lock lock(attempt.mutex);
     return attempt.ended.wait_until(lock, until, [&] { return attempt.done; });
+}
+
+// The gate's own check: connect, log in and have Hello answered within the limit. Its socket
+// is closed again before Qt connects.
+sys::BusReach reachWithin(const std::string& address, std::chrono::milliseconds limit)
+{
+    sys::BusConnection bus(address);
+    return bus.open(limit);
 }
 
 void warnClosed(std::chrono::milliseconds limit)
@@ -79,8 +95,7 @@ SessionBusGate::SessionBusGate(std::chrono::milliseconds limit, const QString& c
         return;
     // Only silence closes the bus here: one that is gone or refuses this login fails as fast
     // under the library, which may also log in by other means.
-    sys::BusConnection bus(address);
-    if (bus.open(limit) == sys::BusReach::silent) {
+    if (reachWithin(address, limit) == sys::BusReach::silent) {
         close(limit);
         return;
     }
