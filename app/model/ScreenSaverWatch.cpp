@@ -1,5 +1,7 @@
 #include "app/model/ScreenSaverWatch.h"
 
+#include "app/model/BusDaemonCall.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -33,8 +35,7 @@ void ScreenSaverWatch::followOwner(const QString& service)
     auto* watcher = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString& name, const QString&, const QString& owner) { owners_.insert(name, owner); });
-    const QString daemon = QStringLiteral("org.freedesktop.DBus");
-    auto call = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon, QStringLiteral("GetNameOwner"));
+    auto call = busDaemonCall(QStringLiteral("GetNameOwner"));
     call << service;
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, service](QDBusPendingCallWatcher* finished) {

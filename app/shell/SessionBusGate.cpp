@@ -1,12 +1,12 @@
 #include "app/shell/SessionBusGate.h"
 
+#include "app/model/BusDaemonCall.h"
 #include "app/shell/BusSocketCut.h"
 #include "core/diagnostics/Diagnostics.h"
 #include "core/linux/BusAddress.h"
 #include "core/linux/BusConnection.h"
 
 #include <QDBusError>
-#include <QDBusMessage>
 
 #include <condition_variable>
 #include <memory>
@@ -42,9 +42,7 @@ QDBusError::ErrorType askId(const QDBusConnection& bus, Clock::time_point deadli
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0)
         return QDBusError::Timeout;
-    const QString daemon = QStringLiteral("org.freedesktop.DBus");
-    const auto call = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon, QStringLiteral("GetId"));
-    return QDBusError(bus.call(call, QDBus::Block, static_cast<int>(left))).type();
+    return QDBusError(bus.call(busDaemonCall(QStringLiteral("GetId")), QDBus::Block, static_cast<int>(left))).type();
 }
 
 void connectAndCall(const std::shared_ptr<Attempt>& attempt, const QString& address, const QString& name,

@@ -1,5 +1,6 @@
 #include "app/shell/SingleInstance.h"
 
+#include "app/model/BusDaemonCall.h"
 #include "core/linux/FileOwner.h"
 #include "core/store/RuntimeFolder.h"
 
@@ -71,8 +72,7 @@ SingleInstance::Role SingleInstance::claimOnBus()
 {
     // The object is in place before the name, so a launch that sees the name can call it.
     bus_.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots);
-    const QString daemon = QStringLiteral("org.freedesktop.DBus");
-    auto request = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon, QStringLiteral("RequestName"));
+    auto request = busDaemonCall(QStringLiteral("RequestName"));
     request << QString::fromLatin1(busName) << doNotQueue;
     // Not registerService: its call waits the library's 25 s.
     const QDBusReply<uint> reply = bus_.call(request, QDBus::Block, answerWaitMs);
