@@ -1,5 +1,7 @@
 #include "app/model/DBusNotifier.h"
 
+#include "app/model/BusDaemonCall.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -9,8 +11,6 @@ namespace orvane {
 
 namespace {
 
-const QString busService = QStringLiteral("org.freedesktop.DBus");
-const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
@@ -38,7 +38,7 @@ void DBusNotifier::requestPermission(std::function<void(bool granted)> completio
         QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
     }
-    auto call = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("NameHasOwner"));
+    auto call = busDaemonCall(QStringLiteral("NameHasOwner"));
     call << notifications;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, completion](QDBusPendingCallWatcher* finished) {
@@ -53,7 +53,7 @@ void DBusNotifier::requestPermission(std::function<void(bool granted)> completio
 
 void DBusNotifier::askActivatable(std::function<void(bool granted)> completion)
 {
-    const auto call = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListActivatableNames"));
+    const auto call = busDaemonCall(QStringLiteral("ListActivatableNames"));
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();

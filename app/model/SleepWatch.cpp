@@ -1,5 +1,6 @@
 #include "app/model/SleepWatch.h"
 
+#include "app/model/ScreenSaverWatch.h"
 #include "core/diagnostics/Diagnostics.h"
 
 #include <QMetaObject>
@@ -21,11 +22,8 @@ SleepWatch::~SleepWatch()
 
 void SleepWatch::watchScreenSavers(QDBusConnection sessionBus)
 {
-    if (!sessionBus.isConnected())
-        return;
-    // Screen savers publish on different paths (KDE uses two), so any path of the service counts.
-    for (const QString& service : {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")})
-        sessionBus.connect(service, QString(), service, QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActive(bool)));
+    auto* screenSavers = new ScreenSaverWatch(std::move(sessionBus), this);
+    connect(screenSavers, &ScreenSaverWatch::activeChanged, this, &SleepWatch::screenSaverActive);
 }
 
 // On the listener's thread: what it learns reaches the watch's own thread as queued calls,

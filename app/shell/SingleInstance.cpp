@@ -1,10 +1,12 @@
 #include "app/shell/SingleInstance.h"
 
+#include "app/model/BusDaemonCall.h"
 #include "core/linux/FileOwner.h"
 #include "core/store/RuntimeFolder.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -15,7 +17,12 @@ namespace orvane {
 
 namespace {
 
+// A bus that answered the session-bus gate answers this well within the time; one that stalls
+// since holds the launch no longer than this, before any window.
 constexpr int answerWaitMs = 2000;
+// RequestName's flag and answer in the D-Bus specification.
+constexpr uint doNotQueue = 4;
+constexpr uint primaryOwner = 1;
 const QByteArray reopenLine = "reopen\n";
 
 // The folder holds the socket only when it is a real directory of this user that no one
@@ -65,10 +72,11 @@ SingleInstance::Role SingleInstance::claimOnBus()
 {
     // The object is in place before the name, so a launch that sees the name can call it.
     bus_.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportScriptableSlots);
-    const auto reply = bus_.interface()->registerService(QString::fromLatin1(busName),
-                                                         QDBusConnectionInterface::DontQueueService,
-                                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+    auto request = busDaemonCall(QStringLiteral("RequestName"));
+    request << QString::fromLatin1(busName) << doNotQueue;
+    // Not registerService: its call waits the library's 25 s.
+    const QDBusReply<uint> reply = bus_.call(request, QDBus::Block, answerWaitMs);
+    if (reply.isValid() && reply.value() == primaryOwner)
         return Role::first;
     bus_.unregisterObject(QString::fromLatin1(objectPath));
     if (!reply.isValid())

@@ -1,5 +1,6 @@
 // A fake message bus for the end-to-end tests: fake_bus <kind> <socket path>, where kind is
-// silent, first-line or login-only. Says "ready" once it listens and serves until SIGTERM.
+// silent, first-line, login-only, first-only or hello-only. Says "ready" once it listens and
+// serves until SIGTERM.
 #include "support/FakeBus.h"
 
 #include <csignal>
@@ -10,9 +11,10 @@ int main(int argc, char** argv)
 {
     using orvane::test::BusKind;
     const std::map<std::string, BusKind> kinds{
-        {"silent", BusKind::silent}, {"first-line", BusKind::firstLine}, {"login-only", BusKind::loginOnly}};
+        {"silent", BusKind::silent}, {"first-line", BusKind::firstLine}, {"login-only", BusKind::loginOnly},
+        {"first-only", BusKind::firstOnly}, {"hello-only", BusKind::helloOnly}};
     if (argc != 3 || !kinds.contains(argv[1])) {
-        std::fputs("usage: fake_bus silent|first-line|login-only <socket path>\n", stderr);
+        std::fputs("usage: fake_bus silent|first-line|login-only|first-only|hello-only <socket path>\n", stderr);
         return 2;
     }
     sigset_t ending;

@@ -3,7 +3,9 @@
 # monitor window from the launch hook, SIGTERM ends it, and the history is written. The system
 # bus stalls as a stopped bus daemon (it takes connections and never answers), as a bus that
 # answers the login's first line and then nothing, and as one that goes through the login and
-# never answers Hello; the session bus stalls in the same ways, or says nothing at all.
+# never answers Hello; the session bus stalls in the same ways, or says nothing at all, or
+# answers the program's first connection and stalls on the next, or answers Hello and nothing
+# after it.
 # Usage: hung_bus.sh <orvane executable> <fixture tree> <fake_bus executable>
 set -euo pipefail
 
@@ -29,7 +31,7 @@ pids+=($daemon)
 wait_for 5 test -s "$work/bus.txt" || { echo "the bus daemon did not start"; exit 1; }
 kill -STOP "$daemon"
 
-for kind in silent first-line login-only; do
+for kind in silent first-line login-only first-only hello-only; do
   "$fake_bus" "$kind" "$work/$kind" > "$work/$kind.txt" &
   pids+=($!)
   wait_for 5 test -s "$work/$kind.txt" || { echo "the $kind fake bus did not start"; exit 1; }
@@ -66,7 +68,7 @@ run_case "the system bus is a stopped daemon" DBUS_SYSTEM_BUS_ADDRESS="unix:path
 for kind in first-line login-only; do
   run_case "the system bus is $kind" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/$kind"
 done
-for kind in silent first-line login-only; do
+for kind in silent first-line login-only first-only hello-only; do
   run_case "the session bus is $kind" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/$kind"
 done
 echo "ok"

@@ -29,6 +29,8 @@ enum class BusKind {
     answers,    // answers Hello and a match rule as a daemon does, then sends PrepareForSleep(true)
     noisy,      // the same, with a message too long to keep and one of an unknown type first
     unicast,    // the same, but PrepareForSleep(true) goes to the client alone; (false) follows, broadcast
+    firstOnly,  // answers the first connection's login and Hello, then says nothing, to it or to later ones
+    helloOnly,  // answers each connection's login and Hello, then never answers anything
 };
 
 // Each kind that hangs a client partway through connecting, named for a test's messages.
@@ -41,6 +43,13 @@ constexpr StalledBus stalledBuses[] = {
     {BusKind::silent, "silent"},
     {BusKind::firstLine, "answers the login's first line only"},
     {BusKind::loginOnly, "never answers Hello"},
+};
+
+// Each kind that lets a client connect once, or every time, and then stalls: a check of the
+// bus that only connects passes, and what follows hangs.
+constexpr StalledBus laterStalledBuses[] = {
+    {BusKind::firstOnly, "answers the first connection only"},
+    {BusKind::helloOnly, "answers nothing after Hello"},
 };
 
 // A fake message bus on a Unix socket at `path`, served on a thread of its own from start()
@@ -92,6 +101,7 @@ private:
         int lines = 0;
         bool begun = false; // the login is over and messages follow
         int messages = 0;
+        bool ignored = false; // heard and never answered
     };
 
     void serve()
@@ -104,7 +114,8 @@ private:
             if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0)
                 return;
             if (watched[1].revents != 0)
-                clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC))});
+                clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC)),
+                                   .ignored = kind_ == BusKind::firstOnly && accepted_++ > 0});
             for (size_t i = watched.size(); i-- > 2;)
                 if (watched[i].revents != 0 && !hear(clients[i - 2]))
                     clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 2));
@@ -119,11 +130,13 @@ private:
         if (got <= 0 || kind_ == BusKind::hangsUp)
             return false;
         client.heard.append(chunk, static_cast<size_t>(got));
-        if (kind_ == BusKind::silent)
+        if (kind_ == BusKind::silent || client.ignored)
             return true;
         while (!client.begun && answerLine(client)) {
         }
         while (client.begun && answersMessages() && answerMessage(client)) {
+        }
+        while (client.begun && (kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly) && answerHelloOnly(client)) {
         }
         return true;
     }
@@ -202,6 +215,19 @@ private:
         return 16 + (number(12) + 7) / 8 * 8 + number(4);
     }
 
+    // Answers the first whole message as a daemon answers Hello, and none after it; false while
+    // none is there.
+    bool answerHelloOnly(Client& client)
+    {
+        const auto length = messageLength(client.heard);
+        if (!length || client.heard.size() < *length)
+            return false;
+        client.heard.erase(0, *length);
+        if (client.messages++ == 0)
+            say(client, recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired));
+        return true;
+    }
+
     // NameAcquired with a body of 100 000 bytes, then with a type no version of the protocol has.
     static std::string noise()
     {
@@ -233,6 +259,7 @@ private:
     sys::FileDescriptor listener_;
     sys::FileDescriptor queued_;
     bool listening_ = false;
+    int accepted_ = 0; // on the server's thread
     std::thread server_;
 };
 

@@ -1,10 +1,13 @@
 // Showing a folder in the file manager over a private session bus, and the fallback.
 #include "app/desktop/FolderReveal.h"
 #include "app/text/OutsideText.h"
+#include "support/FakeBus.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TempTree.h"
 
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,23 @@ TEST(FolderReveal, NoBusOpensTheUrlAtOnce)
     revealFolder(QDBusConnection(QStringLiteral("orvane-no-such-connection")), "/a",
                  [&fallbacks](const QString& url) { fallbacks << url; });
     EXPECT_EQ(fallbacks, QStringList{"file:///a"});
+}
+
+// The call goes out without a wait; the folder opens once the file manager's answer is
+// missed, not before.
+TEST(FolderReveal, ABusThatStopsAnsweringHoldsNothing)
+{
+    test::TempTree folder;
+    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
+    ASSERT_TRUE(stalled.start().listening());
+    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
+    ASSERT_TRUE(bus.isConnected());
+    QStringList fallbacks;
+    QElapsedTimer timer;
+    timer.start();
+    revealFolder(bus, "/a", [&fallbacks](const QString& url) { fallbacks << url; });
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(fallbacks.isEmpty());
 }
 
 TEST(OutsideText, OneLinePlainText)

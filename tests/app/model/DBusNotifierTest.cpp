@@ -3,15 +3,18 @@
 #include "app/model/Alerts.h"
 #include "app/model/DBusNotifier.h"
 
+#include "support/FakeBus.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnv.h"
+#include "support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,25 @@ TEST(DBusNotifier, noBusMeansNotGranted)
     notifier.requestPermission([&granted](bool answer) { granted = answer; });
     EXPECT_TRUE(waitUntil([&] { return granted.has_value(); }));
     EXPECT_EQ(granted, false);
+}
+
+// Every call goes out without a wait: a bus that stops answering after Hello holds neither
+// the question nor a notification, and the answers, 25 s away, are left to come or not.
+TEST(DBusNotifier, aBusThatStopsAnsweringHoldsNothing)
+{
+    test::TempTree folder;
+    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
+    ASSERT_TRUE(stalled.start().listening());
+    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
+    ASSERT_TRUE(bus.isConnected());
+    QElapsedTimer timer;
+    timer.start();
+    auto notifier = std::make_unique<DBusNotifier>(bus);
+    notifier->requestPermission([](bool) {});
+    notifier->post("Title", "Body", false);
+    test::runEventsFor(50);
+    notifier.reset();
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST_F(PrivateBusTest, postsWithUrgencyAndHints)

@@ -189,6 +189,47 @@ TEST_F(SleepWatchTest, anotherSenderCannotPutItToSleep)
     EXPECT_EQ(sleeping, 0);
 }
 
+// Taken only from the name's owner of the moment: after the name changes hands, the one who
+// left it is not heard, and the one who took it is.
+TEST_F(SleepWatchTest, aScreenSaverIsHeardFromTheNamesOwnerOnly)
+{
+    const auto third = bus().connect("orvane-test-third");
+    ASSERT_TRUE(server->registerService("org.freedesktop.ScreenSaver"));
+    SleepWatch watch(QString(), *client);
+    count(watch);
+    test::runEventsFor(50);
+    announce("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
+    ASSERT_TRUE(test::waitUntil([&] { return sleeping == 1; }));
+
+    ASSERT_TRUE(server->unregisterService("org.freedesktop.ScreenSaver"));
+    ASSERT_TRUE(third->registerService("org.freedesktop.ScreenSaver"));
+    test::runEventsFor(50);
+    announce("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", false);
+    test::runEventsFor(300);
+    EXPECT_EQ(waking, 0) << "the old owner was heard";
+    QDBusMessage signal = QDBusMessage::createSignal("/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged");
+    signal << false;
+    ASSERT_TRUE(third->send(signal));
+    EXPECT_TRUE(test::waitUntil([&] { return waking == 1; }));
+}
+
+// Connecting a signal by service name, Qt asks for the name's owner with a call that waits
+// the library's 25 s, and holds its one D-Bus thread meanwhile.
+TEST(SleepWatch, aSessionBusThatStopsAnsweringHoldsNothing)
+{
+    test::TempTree folder;
+    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
+    ASSERT_TRUE(stalled.start().listening());
+    const auto sessionBus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
+    ASSERT_TRUE(sessionBus.isConnected());
+    QElapsedTimer timer;
+    timer.start();
+    auto watch = std::make_unique<SleepWatch>(QStringLiteral("unix:path=/nonexistent/orvane-bus"), sessionBus);
+    test::runEventsFor(50);
+    watch.reset();
+    EXPECT_LT(timer.elapsed(), promptMs);
+}
+
 TEST(SleepWatch, noBusAtAll)
 {
     SleepWatch watch(QStringLiteral("unix:path=/nonexistent/orvane-bus"), noBus("orvane-none"));

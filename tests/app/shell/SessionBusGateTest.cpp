@@ -1,5 +1,7 @@
-// The session bus is checked before Qt connects, against fake and private buses; each test
-// runs in a process of its own, so Qt's one default connection is made here or not at all.
+// The session bus is checked before Qt connects, against fake and private buses. Most gates
+// here make their connection under a name of the test's own, so one process can try many
+// buses; the tests of Qt's own session connection run in a process each, so that connection
+// is made there or not at all.
 #include "app/shell/SessionBusGate.h"
 
 #include "support/FakeBus.h"
@@ -7,6 +9,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -16,7 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A bound far beyond the gate's limit here: the hang it guards against has no end.
+// A bound far beyond the gate's limits here: the hang it guards against has no end, or lasts
+// the library's 25 s per call.
 constexpr qint64 promptMs = 5000;
 constexpr auto limit = 300ms;
 
@@ -28,17 +32,26 @@ std::optional<std::string> environmentAddress()
     return set != nullptr ? std::optional<std::string>(set) : std::nullopt;
 }
 
-// A connection of Qt's own to the session bus as the environment names it, apart from the
-// default one.
-bool qtConnects()
+QString caseConnection()
 {
-    const QString name = QStringLiteral("orvane-test-probe");
-    const bool connected = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name).isConnected();
-    QDBusConnection::disconnectFromBus(name);
-    return connected;
+    static int made = 0;
+    return QStringLiteral("orvane-test-gate-%1").arg(++made);
 }
 
-TEST(SessionBusGateTest, AStalledBusIsClosedToQtUntilItHasConnected)
+// Whether a call on `bus` failed without waiting on it, as every call on a closed bus does.
+::testing::AssertionResult failsAtOnce(const QDBusConnection& bus)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (bus.isConnected())
+        return ::testing::AssertionFailure() << "the connection is up";
+    const bool registered = bus.interface() && bus.interface()->isServiceRegistered(QStringLiteral("org.orvane.Nobody")).value();
+    if (registered || timer.elapsed() >= promptMs)
+        return ::testing::AssertionFailure() << "the call took " << timer.elapsed() << " ms";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SessionBusGateTest, AStalledBusIsClosedAndTheEnvironmentStillNamesIt)
 {
     for (const auto& stalled : test::stalledBuses) {
         // Named in the environment, or found as the runtime folder's socket.
@@ -50,16 +63,32 @@ TEST(SessionBusGateTest, AStalledBusIsClosedToQtUntilItHasConnected)
             const test::ScopedEnv address(addressVariable, named ? std::optional(bus.address()) : std::nullopt);
             QElapsedTimer timer;
             timer.start();
-            {
-                const SessionBusGate gate(limit);
-                EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
-                EXPECT_TRUE(gate.closed()) << stalled.name;
-                timer.restart();
-                EXPECT_FALSE(qtConnects()) << stalled.name;
-                EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
-            }
+            const SessionBusGate gate(limit, caseConnection());
+            EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
+            EXPECT_TRUE(gate.closed()) << stalled.name;
+            // Other threads read the environment from now on, and the programs this one
+            // starts take the bus from it.
             EXPECT_EQ(environmentAddress(), named ? std::optional(bus.address()) : std::nullopt) << stalled.name;
+            EXPECT_TRUE(failsAtOnce(gate.connection())) << stalled.name;
         }
+    }
+}
+
+// The gate's own check passes on these; Qt's connect stalls, or every call after it.
+TEST(SessionBusGateTest, ABusThatStallsAfterTheCheckIsCutFromQt)
+{
+    for (const auto& stalled : test::laterStalledBuses) {
+        test::TempTree runtime;
+        test::FakeBus bus(runtime.root().at("/bus").string(), stalled.kind);
+        ASSERT_TRUE(bus.start().listening());
+        const test::ScopedEnv address(addressVariable, bus.address());
+        QElapsedTimer timer;
+        timer.start();
+        const SessionBusGate gate(limit, caseConnection());
+        EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
+        EXPECT_TRUE(gate.closed()) << stalled.name;
+        EXPECT_TRUE(failsAtOnce(gate.connection())) << stalled.name;
+        EXPECT_EQ(environmentAddress(), bus.address()) << stalled.name;
     }
 }
 
@@ -75,38 +104,71 @@ TEST(SessionBusGateTest, OtherBusesAreLeftToQt)
     const struct {
         const char* name;
         std::optional<std::string> address;
+        std::optional<bool> connects; // not asked where the library would start a bus of its own
     } cases[] = {
-        {"answers", daemon.address().toStdString()},
-        {"refuses this login", rejects.start().address()},
-        {"hangs up", hangsUp.start().address()},
-        {"no socket", "unix:path=/nonexistent/orvane-bus"},
-        {"another transport", "tcp:host=127.0.0.1,port=9"},
-        {"none named", std::nullopt},
+        {"answers", daemon.address().toStdString(), true},
+        {"refuses this login", rejects.start().address(), false},
+        {"hangs up", hangsUp.start().address(), false},
+        {"no socket", "unix:path=/nonexistent/orvane-bus", false},
+        {"another transport", "tcp:host=127.0.0.1,port=9", false},
+        {"none named", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const test::ScopedEnv address(addressVariable, c.address);
-        const SessionBusGate gate(limit);
+        QElapsedTimer timer;
+        timer.start();
+        const SessionBusGate gate(limit, caseConnection());
+        EXPECT_LT(timer.elapsed(), promptMs) << c.name;
         EXPECT_FALSE(gate.closed()) << c.name;
+        if (c.connects) {
+            EXPECT_EQ(gate.connection().isConnected(), *c.connects) << c.name;
+        }
         EXPECT_EQ(environmentAddress(), c.address) << c.name;
     }
 }
 
-TEST(SessionBusGateTest, QtKeepsItsFailedConnectionOnceTheAddressIsBack)
+// Everything in the program that asks Qt for the session bus, Qt's own tray and accessibility
+// code too, gets the gate's connection rather than a new attempt at the bus.
+TEST(SessionBusGateTest, QtsSessionBusIsTheGatesOnALiveBus)
+{
+    ASSERT_TRUE(test::PrivateSessionBus::available());
+    test::PrivateSessionBus daemon;
+    ASSERT_FALSE(daemon.start().isEmpty());
+    const test::ScopedEnv address(addressVariable, daemon.address().toStdString());
+    const SessionBusGate gate(limit);
+    ASSERT_FALSE(gate.closed());
+    ASSERT_TRUE(gate.connection().isConnected());
+    EXPECT_EQ(QDBusConnection::sessionBus().baseService(), gate.connection().baseService());
+}
+
+void expectQtsSessionBusFailsAtOnce(test::BusKind kind)
 {
     test::TempTree runtime;
-    test::FakeBus bus(runtime.root().at("/bus").string(), test::BusKind::loginOnly);
+    test::FakeBus bus(runtime.root().at("/bus").string(), kind);
     ASSERT_TRUE(bus.start().listening());
     const test::ScopedEnv address(addressVariable, bus.address());
-    SessionBusGate gate(limit);
-    ASSERT_TRUE(gate.closed());
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(gate.connection().isConnected());
-    EXPECT_EQ(environmentAddress(), bus.address()) << "the programs this one starts see the bus again";
-    // Everything in the program that asks for the session bus gets the same failed connection
-    // rather than a new attempt at the stalled bus.
-    EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+    const SessionBusGate gate(limit);
+    EXPECT_TRUE(gate.closed());
+    EXPECT_TRUE(failsAtOnce(gate.connection()));
+    EXPECT_TRUE(failsAtOnce(QDBusConnection::sessionBus()));
     EXPECT_LT(timer.elapsed(), promptMs);
+}
+
+TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusNeverAnswersHello)
+{
+    expectQtsSessionBusFailsAtOnce(test::BusKind::loginOnly);
+}
+
+TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusAnswersOnlyTheFirstConnection)
+{
+    expectQtsSessionBusFailsAtOnce(test::BusKind::firstOnly);
+}
+
+TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusAnswersNothingAfterHello)
+{
+    expectQtsSessionBusFailsAtOnce(test::BusKind::helloOnly);
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "core/store/RuntimeFolder.h"
 
 #include "support/EventLoop.h"
+#include "support/FakeBus.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StoreWriters.h"
+#include "support/TempTree.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -64,6 +67,22 @@ TEST(SingleInstanceTest, SecondLaunchOnTheBusAsksTheFirstToReopen)
 
     firstThread.quit();
     firstThread.wait();
+}
+
+// Qt's own registerService waits the library's 25 s for the bus's answer.
+TEST(SingleInstanceTest, ABusThatStopsAnsweringHoldsTheClaimNoLongerThanItsLimit)
+{
+    test::TempTree folder;
+    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
+    ASSERT_TRUE(stalled.start().listening());
+    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
+    ASSERT_TRUE(bus.isConnected());
+    QTemporaryDir runtime;
+    SingleInstance launch(bus, runtime.path());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(launch.claim(), SingleInstance::Role::first);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(SingleInstanceTest, ALeftoverSocketOfAnEndedLaunchIsTakenOver)

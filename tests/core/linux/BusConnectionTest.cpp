@@ -52,6 +52,8 @@ const char* nameOf(BusKind kind)
     case BusKind::answers: return "answers";
     case BusKind::noisy: return "noisy";
     case BusKind::unicast: return "unicast";
+    case BusKind::firstOnly: return "first connection only";
+    case BusKind::helloOnly: return "Hello only";
     }
     return "";
 }
