@@ -1,4 +1,5 @@
 #include "app/model/RunningHelper.h"
+#include "core/linux/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -38,7 +38,6 @@ TEST(RunningHelper, commandLineNamesTheProgramOrItsScript)
 
 TEST(RunningHelper, killsOnlyTheChildRunningTheProgram)
 {
-    std::error_code ignored;
     auto spawnSleep = [](const char* seconds) {
         pid_t pid = 0;
         char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>(seconds), nullptr};
@@ -46,11 +45,21 @@ TEST(RunningHelper, killsOnlyTheChildRunningTheProgram)
         return pid;
     };
     const pid_t target = spawnSleep("30");
-    // Under load the child may still be this program until its exec has gone through.
-    const std::string exe = "/proc/" + std::to_string(target) + "/exe";
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    for (int i = 0; i < 2000 && std::filesystem::read_symlink(exe, ignored) == self; ++i)
+    // Under load the child may still be this program until its exec has gone through, and
+    // for a moment after the new program is in place its command line is still empty: only
+    // once that names the program is the child one to find.
+    const std::string cmdline = "/proc/" + std::to_string(target) + "/cmdline";
+    const auto runsSleep = [&] {
+        const auto text = sys::readFile(cmdline);
+        return text && commandLineRuns(*text, "/bin/sleep");
+    };
+    for (int i = 0; i < 2000 && !runsSleep(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!runsSleep()) {
+        ::kill(target, SIGKILL);
+        ::waitpid(target, nullptr, 0);
+        FAIL() << "the child did not start /bin/sleep within 2 s";
+    }
     killRunningChildren("/bin/sleep");
     int status = 0;
     ASSERT_EQ(::waitpid(target, &status, 0), target);
