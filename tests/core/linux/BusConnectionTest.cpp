@@ -201,6 +201,24 @@ TEST(BusConnectionTest, MessagesItCannotUseArePassedOver)
     EXPECT_EQ(announced->member, "PrepareForSleep");
 }
 
+// What the SMART helper asks udisks2 through: the one deadline covers the call's reply too.
+TEST(BusConnectionTest, ACallThatIsNeverAnsweredEndsAtItsDeadlineWithNoReply)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::helloOnly);
+    ASSERT_TRUE(bus.start().listening());
+    BusConnection connection(bus.address());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    ASSERT_EQ(connection.open(deadline), BusReach::answered);
+    const MethodCall managedObjects{.service = "org.freedesktop.UDisks2",
+                                    .path = "/org/freedesktop/UDisks2",
+                                    .interface = "org.freedesktop.DBus.ObjectManager",
+                                    .member = "GetManagedObjects"};
+    EXPECT_EQ(connection.call(managedObjects, deadline), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - deadline, prompt); // only a bound on a hang
+    EXPECT_EQ(connection.call(managedObjects, deadline), nullptr) << "a connection given up is not used again";
+}
+
 TEST(BusConnectionTest, NoSignalsWithoutABus)
 {
     BusConnection connection("unix:path=/nonexistent/bus");
