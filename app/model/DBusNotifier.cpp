@@ -62,28 +62,31 @@ void DBusNotifier::askActivatable(std::function<void(bool granted)> completion)
     });
 }
 
+// The notification goes out once the server has said how it takes the body, even when this
+// notifier is gone by then: one made only to post once need not wait for the answer.
 void DBusNotifier::post(const QString& title, const QString& body, bool respectFocus)
 {
     const auto call = QDBusMessage::createMethodCall(notifications, notificationsPath, notifications, QStringLiteral("GetCapabilities"));
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, title, body, respectFocus](QDBusPendingCallWatcher* finished) {
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call));
+    const Notification notification{.bus = bus_, .appId = appId_, .title = title, .body = body, .respectFocus = respectFocus};
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [notification](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<QStringList> reply = *finished;
-        notify(title, body, respectFocus, reply.isValid() && reply.value().contains(QStringLiteral("body-markup")));
+        notify(notification, reply.isValid() && reply.value().contains(QStringLiteral("body-markup")));
     });
 }
 
-void DBusNotifier::notify(const QString& title, const QString& body, bool respectFocus, bool bodyMarkup)
+void DBusNotifier::notify(const Notification& notification, bool bodyMarkup)
 {
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), appId_);
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(respectFocus ? normalUrgency : criticalUrgency));
+    hints.insert(QStringLiteral("desktop-entry"), notification.appId);
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(notification.respectFocus ? normalUrgency : criticalUrgency));
     hints.insert(QStringLiteral("category"), QStringLiteral("device"));
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     auto call = QDBusMessage::createMethodCall(notifications, notificationsPath, notifications, QStringLiteral("Notify"));
-    call << QStringLiteral("Orvane") << uint(0) << appId_ << title << (bodyMarkup ? escapeMarkup(body) : body) << QStringList() << hints
-         << int(-1);
-    bus_.asyncCall(call);
+    call << QStringLiteral("Orvane") << uint(0) << notification.appId << notification.title
+         << (bodyMarkup ? escapeMarkup(notification.body) : notification.body) << QStringList() << hints << int(-1);
+    notification.bus.asyncCall(call);
 }
 
 } // namespace orvane

@@ -21,7 +21,14 @@ public:
 
 private:
     void askActivatable(std::function<void(bool granted)> completion);
-    void notify(const QString& title, const QString& body, bool respectFocus, bool bodyMarkup);
+    struct Notification {
+        QDBusConnection bus;
+        QString appId;
+        QString title;
+        QString body;
+        bool respectFocus;
+    };
+    static void notify(const Notification& notification, bool bodyMarkup);
 
     QDBusConnection bus_;
     QString appId_;

@@ -111,6 +111,15 @@ TEST_F(PrivateBusTest, postsWithUrgencyAndHints)
     EXPECT_EQ(qdbus_cast<QVariantMap>(second[6].value<QDBusArgument>()).value("urgency").toInt(), 1);
 }
 
+// The notice that no tray was found is posted by a notifier made for it alone.
+TEST_F(PrivateBusTest, aNotifierThatGoesAtOnceStillPosts)
+{
+    serveNotifications();
+    DBusNotifier(*client).post("Orvane", "No tray", false);
+    ASSERT_TRUE(waitUntil([this] { return fake.notified.size() == 1; }));
+    EXPECT_EQ(fake.notified[0][4].toString(), "No tray");
+}
+
 class AlertsOnBusTest : public PrivateBusTest {
 protected:
     void SetUp() override
