@@ -1,9 +1,8 @@
 // Showing a folder in the file manager over a private session bus, and the fallback.
 #include "app/desktop/FolderReveal.h"
 #include "app/text/OutsideText.h"
-#include "support/FakeBus.h"
+#include "support/HelloOnlyBus.h"
 #include "support/PrivateSessionBus.h"
-#include "support/TempTree.h"
 
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -89,11 +88,9 @@ TEST(FolderReveal, NoBusOpensTheUrlAtOnce)
 // missed, not before.
 TEST(FolderReveal, ABusThatStopsAnsweringHoldsNothing)
 {
-    test::TempTree folder;
-    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
-    ASSERT_TRUE(stalled.start().listening());
-    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
-    ASSERT_TRUE(bus.isConnected());
+    const test::HelloOnlyBus stalled;
+    ASSERT_TRUE(stalled.connected());
+    const auto& bus = stalled.connection;
     QStringList fallbacks;
     QElapsedTimer timer;
     timer.start();

@@ -3,12 +3,11 @@
 #include "app/model/Alerts.h"
 #include "app/model/DBusNotifier.h"
 
-#include "support/FakeBus.h"
+#include "support/HelloOnlyBus.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnv.h"
-#include "support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -66,11 +65,9 @@ TEST(DBusNotifier, noBusMeansNotGranted)
 // the question nor a notification, and the answers, 25 s away, are left to come or not.
 TEST(DBusNotifier, aBusThatStopsAnsweringHoldsNothing)
 {
-    test::TempTree folder;
-    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
-    ASSERT_TRUE(stalled.start().listening());
-    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
-    ASSERT_TRUE(bus.isConnected());
+    const test::HelloOnlyBus stalled;
+    ASSERT_TRUE(stalled.connected());
+    const auto& bus = stalled.connection;
     QElapsedTimer timer;
     timer.start();
     auto notifier = std::make_unique<DBusNotifier>(bus);

@@ -2,6 +2,7 @@
 #include "app/model/SleepWatch.h"
 
 #include "support/FakeBus.h"
+#include "support/HelloOnlyBus.h"
 #include "support/HeardDiagnostics.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TempTree.h"
@@ -217,11 +218,9 @@ TEST_F(SleepWatchTest, aScreenSaverIsHeardFromTheNamesOwnerOnly)
 // the library's 25 s, and holds its one D-Bus thread meanwhile.
 TEST(SleepWatch, aSessionBusThatStopsAnsweringHoldsNothing)
 {
-    test::TempTree folder;
-    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
-    ASSERT_TRUE(stalled.start().listening());
-    const auto sessionBus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
-    ASSERT_TRUE(sessionBus.isConnected());
+    const test::HelloOnlyBus stalled;
+    ASSERT_TRUE(stalled.connected());
+    const auto& sessionBus = stalled.connection;
     QElapsedTimer timer;
     timer.start();
     auto watch = std::make_unique<SleepWatch>(QStringLiteral("unix:path=/nonexistent/orvane-bus"), sessionBus);

@@ -3,10 +3,9 @@
 #include "core/store/RuntimeFolder.h"
 
 #include "support/EventLoop.h"
-#include "support/FakeBus.h"
+#include "support/HelloOnlyBus.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StoreWriters.h"
-#include "support/TempTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,11 +71,9 @@ TEST(SingleInstanceTest, SecondLaunchOnTheBusAsksTheFirstToReopen)
 // Qt's own registerService waits the library's 25 s for the bus's answer.
 TEST(SingleInstanceTest, ABusThatStopsAnsweringHoldsTheClaimNoLongerThanItsLimit)
 {
-    test::TempTree folder;
-    test::FakeBus stalled(folder.root().at("/bus").string(), test::BusKind::helloOnly);
-    ASSERT_TRUE(stalled.start().listening());
-    const auto bus = QDBusConnection::connectToBus(QString::fromStdString(stalled.address()), "orvane-test-hello-only");
-    ASSERT_TRUE(bus.isConnected());
+    const test::HelloOnlyBus stalled;
+    ASSERT_TRUE(stalled.connected());
+    const auto& bus = stalled.connection;
     QTemporaryDir runtime;
     SingleInstance launch(bus, runtime.path());
     QElapsedTimer timer;
