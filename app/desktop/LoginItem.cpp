@@ -44,7 +44,9 @@ std::optional<std::string> readEntry(const StoreFile& entry)
     auto reading = entry.read();
     const std::string name = entry.path().string();
     if (reading.found == StoreFile::Found::unreadable)
-        diag::warnOnce(diag::Area::desktop, "load " + name, name + " cannot be read, is no plain file, or is over 64 KiB: taken as no entry");
+        diag::warnOnce(diag::Area::desktop, "load " + name,
+                       name + " cannot be read, is no plain file, or is over " + std::to_string(largestDesktopEntry >> 10)
+                           + " KiB: taken as no entry");
     if (reading.found != StoreFile::Found::text)
         return std::nullopt;
     return std::move(reading.text);

@@ -1,12 +1,11 @@
 #include "app/shell/BusSocketCut.h"
 
 #include "core/linux/BusAddress.h"
+#include "core/linux/DirectoryListing.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,22 +35,6 @@ std::optional<sys::BusSocket> peerOf(int fd)
     return sys::BusSocket{.name = std::string(peer.sun_path, strnlen(peer.sun_path, nameBytes))};
 }
 
-std::vector<int> openDescriptors()
-{
-    std::vector<int> descriptors;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (folder == nullptr)
-        return descriptors;
-    while (const dirent* entry = ::readdir(folder)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(folder))
-            descriptors.push_back(static_cast<int>(fd));
-    }
-    ::closedir(folder);
-    return descriptors;
-}
-
 } // namespace
 
 int cutSocketsTo(std::string_view busAddress)
@@ -61,7 +44,8 @@ int cutSocketsTo(std::string_view busAddress)
         if (entry)
             named.push_back(*entry);
     int cut = 0;
-    for (const int fd : openDescriptors()) {
+    for (const auto& descriptor : sys::DirectoryListing("/proc/self/fd").numbered("")) {
+        const int fd = descriptor.first;
         const auto peer = peerOf(fd);
         if (peer && std::ranges::find(named, *peer) != named.end() && ::shutdown(fd, SHUT_RDWR) == 0)
             ++cut;

@@ -20,7 +20,7 @@ namespace {
 // A bus that answered the session-bus gate answers this well within the time; one that stalls
 // since holds the launch no longer than this, before any window.
 constexpr int answerWaitMs = 2000;
-// RequestName's flag and answer in the D-Bus specification.
+// RequestName's flag and answer, as the message bus numbers them.
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 const QByteArray reopenLine = "reopen\n";

@@ -134,14 +134,13 @@ private:
             return true;
         while (!client.begun && answerLine(client)) {
         }
-        while (client.begun && answersMessages() && answerMessage(client)) {
-        }
-        while (client.begun && (kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly) && answerHelloOnly(client)) {
+        while (client.begun && answersHello() && answerMessage(client)) {
         }
         return true;
     }
 
     bool answersMessages() const { return kind_ == BusKind::answers || kind_ == BusKind::noisy || kind_ == BusKind::unicast; }
+    bool answersHello() const { return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly; }
 
     // Answers one whole line of the login; false while none is there. The D-Bus library names
     // its user in the AUTH line; sd-bus names none, so a daemon asks with DATA, and its empty
@@ -172,20 +171,18 @@ private:
     }
 
     // Answers one whole message with what a daemon sent, recorded; false while none is there.
+    // A daemon answers Hello and names the client; then it answers AddMatch, and logind
+    // announces sleep. The kinds that stall after Hello answer nothing more.
     bool answerMessage(Client& client)
     {
         const auto length = messageLength(client.heard);
         if (!length || client.heard.size() < *length)
             return false;
         client.heard.erase(0, *length);
-        // A daemon answers Hello and names the client; then it answers AddMatch, and logind
-        // announces sleep.
-        const std::string replies[] = {
-            recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired),
-            (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn) + announcements(),
-        };
-        if (client.messages < static_cast<int>(std::size(replies)))
-            say(client, replies[client.messages]);
+        if (client.messages == 0)
+            say(client, recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired));
+        else if (client.messages == 1 && answersMessages())
+            say(client, (kind_ == BusKind::noisy ? noise() : "") + recorded::bytes(recorded::addMatchReturn) + announcements());
         ++client.messages;
         return true;
     }
@@ -213,19 +210,6 @@ private:
             return size_t{value};
         };
         return 16 + (number(12) + 7) / 8 * 8 + number(4);
-    }
-
-    // Answers the first whole message as a daemon answers Hello, and none after it; false while
-    // none is there.
-    bool answerHelloOnly(Client& client)
-    {
-        const auto length = messageLength(client.heard);
-        if (!length || client.heard.size() < *length)
-            return false;
-        client.heard.erase(0, *length);
-        if (client.messages++ == 0)
-            say(client, recorded::bytes(recorded::helloReturn) + recorded::bytes(recorded::nameAcquired));
-        return true;
     }
 
     // NameAcquired with a body of 100 000 bytes, then with a type no version of the protocol has.
