@@ -83,8 +83,9 @@ int heardSignal(sd_bus_message* signal, void* inbox, sd_bus_error*)
     return 0;
 }
 
-// The reply may be sd-bus's own: an error with ETIMEDOUT once the call's timer runs out (sd-bus's
-// 25 s, as AddMatch is sent without one of its own), when the bus has not answered by then.
+// When the bus sends no reply, sd-bus makes one itself: an error with ETIMEDOUT once the call's
+// timer runs out (sd-bus's 25 s, as AddMatch is sent without one of its own), and the same error
+// when the connection ends before that.
 int ruleAnswered(sd_bus_message* reply, void* inbox, sd_bus_error*)
 {
     const int error = sd_bus_message_get_errno(reply);
