@@ -30,7 +30,7 @@ void SleepWatch::watchScreenSavers(QDBusConnection sessionBus)
 // which Qt drops once the watch is gone.
 void SleepWatch::listenToSystemBus(std::chrono::milliseconds limit)
 {
-    const sys::BusReach reach = systemBus_.listen(limit);
+    const sys::BusReach reach = systemBus_.openAndListen(limit);
     QMetaObject::invokeMethod(this, [this, reach, limit] { systemBusReached(reach, limit); }, Qt::QueuedConnection);
     if (reach != sys::BusReach::answered)
         return;
@@ -44,7 +44,9 @@ void SleepWatch::systemBusReached(sys::BusReach reach, std::chrono::milliseconds
     if (reach == sys::BusReach::silent)
         diag::warnOnce(diag::Area::desktop, "system bus silent",
                        "the system bus did not answer within " + std::to_string(limit.count() / 1000)
-                           + " s, so the computer's sleep is seen only in the clocks");
+                           + " s at one of the two steps of reaching it and listening to it ("
+                           + std::to_string(2 * limit.count() / 1000)
+                           + " s at most in all), so the computer's sleep is seen only in the clocks");
 }
 
 void SleepWatch::prepareForSleep(bool start)

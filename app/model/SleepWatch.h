@@ -23,7 +23,8 @@ class SleepWatch : public QObject {
     Q_OBJECT
 
 public:
-    // Past the limit, the system bus is given up; the D-Bus library waits as long for an answer.
+    // The limit for each of the two steps, reaching the system bus and then listening to it, so
+    // the bus is given up within twice this at most; the D-Bus library waits as long for an answer.
     static constexpr std::chrono::milliseconds systemBusLimit{25000};
 
     SleepWatch(const QString& systemBusAddress, QDBusConnection sessionBus, QObject* parent = nullptr,

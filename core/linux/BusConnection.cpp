@@ -10,6 +10,7 @@
 #include <systemd/sd-bus.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane::sys {
 
@@ -48,20 +49,19 @@ int millisecondsUntilBusTimer(sd_bus* bus)
     return static_cast<int>(std::min<uint64_t>((due - nowUs + 999) / 1000, longestWaitMs));
 }
 
-// The address's Unix sockets up to the first entry of another transport, as sd-bus takes them;
-// nothing when the first entry is no socket. The address comes from the environment, and sd-bus
-// also speaks tcp, and unixexec, which starts whatever program the address names.
-std::optional<std::string> socketsOnly(std::string_view address)
+// The address's Unix sockets up to the first entry of another transport, each as an address of
+// its own; nothing when the first entry is no socket. The address comes from the environment,
+// and sd-bus also speaks tcp, and unixexec, which starts whatever program the address names.
+std::optional<std::vector<std::string>> socketsOnly(std::string_view address)
 {
     const auto entries = busSockets(address);
     if (!entries.empty() && !entries.front())
         return std::nullopt;
-    std::string sockets;
+    std::vector<std::string> sockets;
     for (const auto& entry : entries) {
         if (!entry)
             break;
-        sockets += sockets.empty() ? "" : ";";
-        sockets += (entry->abstract ? "unix:abstract=" : "unix:path=") + escapeBusValue(entry->name);
+        sockets.push_back((entry->abstract ? "unix:abstract=" : "unix:path=") + escapeBusValue(entry->name));
     }
     return sockets;
 }
@@ -83,9 +83,11 @@ int heardSignal(sd_bus_message* signal, void* inbox, sd_bus_error*)
     return 0;
 }
 
+// When the bus sends no reply, sd-bus makes one itself: an error with ETIMEDOUT once the call's
+// timer runs out (sd-bus's 25 s, as AddMatch is sent without one of its own), and the same error
+// when the connection ends before that.
 int ruleAnswered(sd_bus_message* reply, void* inbox, sd_bus_error*)
 {
-    // sd-bus answers for a bus that let the call's own timer run out.
     const int error = sd_bus_message_get_errno(reply);
     static_cast<BusInbox*>(inbox)->ruleReach = error == 0 ? BusReach::answered
         : error == ETIMEDOUT                              ? BusReach::silent
@@ -143,7 +145,7 @@ BusReach BusConnection::open(Clock::time_point deadline)
     return reach;
 }
 
-BusReach BusConnection::listen(std::string_view rule, std::chrono::milliseconds limit)
+BusReach BusConnection::addMatch(std::string_view rule, std::chrono::milliseconds limit)
 {
     if (!bus_)
         return BusReach::gone;
@@ -163,7 +165,9 @@ BusReply BusConnection::call(const MethodCall& call, Clock::time_point deadline)
     const BusReply message(made);
     // Never zero, which stands for sd-bus's own 25 s.
     const auto left = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count());
-    std::optional<BusReply> answer; // outlives the bus, which holds it until it closes
+    // The bus calls back into this only while the call is pending here: once it has answered, or
+    // else the bus is closed below, and a closed bus never calls back.
+    std::optional<BusReply> answer;
     if (sd_bus_call_async(bus_.get(), nullptr, made, takeReply, &answer, static_cast<uint64_t>(left)) < 0)
         return nullptr;
     if (runUntil([&answer] { return answer.has_value(); }, deadline) != BusReach::answered) {
@@ -189,17 +193,31 @@ void BusConnection::cancel()
     [[maybe_unused]] const auto written = ::write(cancelEvent_.get(), &one, sizeof one);
 }
 
-// A new bus each time: one whose connect failed cannot be started again.
+// The first socket that takes the connection is the bus. One whose queue is full refuses only
+// for now, so the address is busy, not gone, while any socket is.
 BusConnection::Start BusConnection::start()
 {
     const auto sockets = socketsOnly(address_);
     if (!sockets)
         return Start::malformed;
+    bool busy = false;
+    for (const std::string& socket : *sockets) {
+        const Start started = startAt(socket);
+        if (started == Start::started || started == Start::malformed)
+            return started;
+        busy = busy || started == Start::busy;
+    }
+    return busy ? Start::busy : Start::failed;
+}
+
+// A new bus each time: one whose connect failed cannot be started again.
+BusConnection::Start BusConnection::startAt(const std::string& socket)
+{
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0)
         return Start::failed;
     bus_.reset(bus);
-    int result = sd_bus_set_address(bus, sockets->c_str());
+    int result = sd_bus_set_address(bus, socket.c_str());
     if (result >= 0)
         result = sd_bus_set_bus_client(bus, 1);
     // Connects without blocking and queues the login and Hello; runUntil sees them through.
@@ -213,43 +231,43 @@ BusConnection::Start BusConnection::start()
     return result == -EINVAL ? Start::malformed : Start::failed;
 }
 
-// Answered once `done` holds; sd-bus does the reading, writing and dispatching.
+// Answered once `done` holds; sd-bus does the reading, writing and dispatching. The cancel and
+// the deadline are checked on every turn: a bus that keeps sending never lets the poll time out.
 template <typename Done> BusReach BusConnection::runUntil(Done done, Deadline deadline)
 {
     for (;;) {
-        // A bus that keeps sending still lets a cancel through.
         if (cancelled_)
             return BusReach::cancelled;
         if (done())
             return BusReach::answered;
+        if (deadline && Clock::now() >= *deadline)
+            return BusReach::silent;
         const int processed = sd_bus_process(bus_.get(), nullptr);
         if (processed < 0)
             return processed == -ETIMEDOUT ? BusReach::silent : BusReach::gone;
         if (processed > 0)
             continue;
-        if (const BusReach ready = await(deadline); ready != BusReach::answered)
-            return ready;
+        if (const Wake woken = await(deadline); woken != Wake::due)
+            return woken == Wake::cancelled ? BusReach::cancelled : BusReach::gone;
     }
 }
 
-// Answered once the bus has something to process, silent when the deadline passes first.
-BusReach BusConnection::await(Deadline deadline) const
+// Until the bus has something to process, one of its timers or the deadline is due, or a cancel.
+BusConnection::Wake BusConnection::await(Deadline deadline) const
 {
     const int events = sd_bus_get_events(bus_.get());
     const int fd = sd_bus_get_fd(bus_.get());
     if (events < 0 || fd < 0)
-        return BusReach::gone;
+        return Wake::broken;
     const int busTimer = millisecondsUntilBusTimer(bus_.get());
     const int wait = deadline ? std::min(busTimer, millisecondsUntil(*deadline)) : busTimer;
     pollfd watched[2] = {{cancelEvent_.get(), POLLIN, 0}, {fd, static_cast<short>(events), 0}};
     const int ready = ::poll(watched, 2, wait);
     if (ready < 0 && errno != EINTR)
-        return BusReach::gone;
+        return Wake::broken;
     if (watched[0].revents != 0)
-        return BusReach::cancelled;
-    if (ready == 0 && deadline && Clock::now() >= *deadline)
-        return BusReach::silent;
-    return BusReach::answered;
+        return Wake::cancelled;
+    return Wake::due;
 }
 
 // Silent once `until` comes; with no bus held, only a cancel ends it sooner.

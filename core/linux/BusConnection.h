@@ -17,7 +17,7 @@ namespace orvane::sys {
 // How far a bus went before the client stopped waiting on it.
 enum class BusReach {
     answered,    // it logged the client in and answered the call
-    gone,        // no socket took the connection, or the bus hung up or refused the login or the call
+    gone,        // no socket can take the connection, or the bus hung up or refused the login or the call
     silent,      // the time limit passed without the answer
     unsupported, // the address's first entry names no Unix socket, or is malformed
     cancelled,
@@ -50,12 +50,13 @@ struct MethodCall {
 // A client connection to a message bus through sd-bus, driven from the caller's thread in a
 // poll of its own. A blocking connect or call (sd-bus's, or the D-Bus library's) holds its
 // thread for many seconds or for good on a bus that takes the connection and then stalls
-// anywhere in the login, or never answers Hello; Qt connects every bus on one shared thread, so the others
-// would stall behind it. Here each step has a time limit, and a cancel from any thread frees
-// whoever waits.
+// anywhere in the login, or never answers Hello, and with it everything that thread serves.
+// Here each step has a time limit that a bus which keeps sending cannot stretch, and a cancel
+// from any thread frees whoever waits.
 //
 // It takes the address's entries in order, as the D-Bus library does: the first socket that
-// takes the connection is the bus. An entry of another transport ends the list.
+// takes the connection is the bus. A socket whose queue is full may take it yet, so it is tried
+// again until the limit. An entry of another transport ends the list.
 class BusConnection {
 public:
     explicit BusConnection(std::string address);
@@ -66,8 +67,8 @@ public:
     // Connects, logs in as this user and says Hello, all within `limit`.
     BusReach open(std::chrono::milliseconds limit);
     BusReach open(std::chrono::steady_clock::time_point deadline);
-    // Asks the bus for the signals a match rule names and waits up to `limit` for its yes.
-    BusReach listen(std::string_view rule, std::chrono::milliseconds limit);
+    // Asks the open bus for the signals a match rule names and waits up to `limit` for its yes.
+    BusReach addMatch(std::string_view rule, std::chrono::milliseconds limit);
     // The reply to `call`; none when the reply is an error or has not come by `deadline`.
     BusReply call(const MethodCall& call, std::chrono::steady_clock::time_point deadline);
     // The next signal of the rule, however long that takes; nothing once the bus hangs up,
@@ -82,10 +83,14 @@ private:
         void operator()(sd_bus* bus) const;
     };
     enum class Start { started, busy, failed, malformed };
+    // How a wait in the loop ended: with the bus to process again (it has something for sd-bus
+    // or a timer is due, or the deadline is), with a cancel, or with the bus or poll failing.
+    enum class Wake { due, cancelled, broken };
 
     Start start();
+    Start startAt(const std::string& socket);
     template <typename Done> BusReach runUntil(Done done, Deadline deadline);
-    BusReach await(Deadline deadline) const;
+    Wake await(Deadline deadline) const;
     BusReach pause(std::chrono::steady_clock::time_point until) const;
 
     std::string address_;

@@ -28,10 +28,10 @@ std::optional<bool> sleepAnnounced(const BusSignal& signal)
 
 } // namespace
 
-BusReach SleepSignals::listen(std::chrono::milliseconds limit)
+BusReach SleepSignals::openAndListen(std::chrono::milliseconds limit)
 {
     const BusReach reach = bus_.open(limit);
-    return reach == BusReach::answered ? bus_.listen(prepareForSleepRule, limit) : reach;
+    return reach == BusReach::answered ? bus_.addMatch(prepareForSleepRule, limit) : reach;
 }
 
 std::optional<bool> SleepSignals::next()

@@ -14,8 +14,9 @@ class SleepSignals {
 public:
     explicit SleepSignals(std::string systemBusAddress) : bus_(std::move(systemBusAddress)) {}
 
-    // Reaches the bus and asks it for logind's announcements, each step within `limit`.
-    BusReach listen(std::chrono::milliseconds limit);
+    // Opens the connection to the bus and asks it for logind's announcements, each of the two
+    // steps within `limit`: twice the limit in all at most.
+    BusReach openAndListen(std::chrono::milliseconds limit);
     // Whether sleep starts (true) or ends, at logind's next announcement; nothing once the bus
     // hangs up or the wait is cancelled.
     std::optional<bool> next();

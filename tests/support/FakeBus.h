@@ -31,6 +31,7 @@ enum class BusKind {
     unicast,    // the same, but PrepareForSleep(true) goes to the client alone; (false) follows, broadcast
     firstOnly,  // answers the first connection's login and Hello, then says nothing, to it or to later ones
     helloOnly,  // answers each connection's login and Hello, then never answers anything
+    floods,     // the same, and sends each connection signals to it alone as fast as it takes them
 };
 
 // Each kind that hangs a client partway through connecting, named for a test's messages.
@@ -102,6 +103,8 @@ private:
         bool begun = false; // the login is over and messages follow
         int messages = 0;
         bool ignored = false; // heard and never answered
+        bool widened = false; // its socket takes more than the default
+        size_t floodAt = 0; // how far into the flood's signal the socket has taken
     };
 
     void serve()
@@ -110,15 +113,18 @@ private:
         for (;;) {
             std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
             for (const Client& client : clients)
-                watched.push_back({client.fd.get(), POLLIN, 0});
+                watched.push_back({client.fd.get(), static_cast<short>(floods(client) ? POLLIN | POLLOUT : POLLIN), 0});
             if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0)
                 return;
             if (watched[1].revents != 0)
                 clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC)),
                                    .ignored = kind_ == BusKind::firstOnly && accepted_++ > 0});
-            for (size_t i = watched.size(); i-- > 2;)
-                if (watched[i].revents != 0 && !hear(clients[i - 2]))
+            for (size_t i = watched.size(); i-- > 2;) {
+                if ((watched[i].revents & POLLOUT) != 0)
+                    flood(clients[i - 2]);
+                if ((watched[i].revents & ~POLLOUT) != 0 && !hear(clients[i - 2]))
                     clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 2));
+            }
         }
     }
 
@@ -140,7 +146,40 @@ private:
     }
 
     bool answersMessages() const { return kind_ == BusKind::answers || kind_ == BusKind::noisy || kind_ == BusKind::unicast; }
-    bool answersHello() const { return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly; }
+    bool answersHello() const
+    {
+        return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly || kind_ == BusKind::floods;
+    }
+    // Once Hello has named the client, anyone on the bus may send to it.
+    bool floods(const Client& client) const { return kind_ == BusKind::floods && client.messages > 0; }
+
+    // Fills the client's socket to the brim, cutting signals wherever the socket has no more room
+    // and going on from there next time. The socket takes far more than the default, as far as
+    // the system lets it (past its cap as root), so that the client finds it readable on every
+    // turn even when this thread is slow to be woken on a loaded machine.
+    static void flood(Client& client)
+    {
+        static const std::string signal = recorded::bytes(recorded::prepareForSleepToOne);
+        static const std::string batch = [] {
+            std::string many;
+            for (int i = 0; i < 256; ++i)
+                many += signal;
+            return many;
+        }();
+        if (!client.widened) {
+            const int room = 8 << 20;
+            if (::setsockopt(client.fd.get(), SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0)
+                ::setsockopt(client.fd.get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+            client.widened = true;
+        }
+        for (;;) {
+            const ssize_t sent = ::send(client.fd.get(), batch.data() + client.floodAt, batch.size() - client.floodAt,
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent <= 0)
+                return;
+            client.floodAt = (client.floodAt + static_cast<size_t>(sent)) % signal.size();
+        }
+    }
 
     // Answers one whole line of the login; false while none is there. The D-Bus library names
     // its user in the AUTH line; sd-bus names none, so a daemon asks with DATA, and its empty

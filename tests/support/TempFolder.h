@@ -2,23 +2,21 @@
 
 #include "core/linux/ReadFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdlib.h>
 #include <string>
+#include <system_error>
 
 namespace orvane::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-store-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
+    TempFolder() : path(made()) {}
     ~TempFolder()
     {
         std::error_code error;
@@ -36,6 +34,18 @@ public:
     std::optional<std::string> read(const std::string& name) const { return sys::readFile(path / name); }
 
     std::filesystem::path path;
+
+private:
+    // Thrown, the reason fails the test that asked for the folder; an empty path would have put
+    // its files in the current folder, the source tree perhaps.
+    static std::filesystem::path made()
+    {
+        const std::string pattern = (std::filesystem::temp_directory_path() / "orvane-store-XXXXXX").string();
+        std::string name = pattern;
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "no folder made from " + pattern);
+        return name;
+    }
 };
 
 // Every name under the folder, links as links, with what each plain file holds.

@@ -54,6 +54,7 @@ const char* nameOf(BusKind kind)
     case BusKind::unicast: return "unicast";
     case BusKind::firstOnly: return "first connection only";
     case BusKind::helloOnly: return "Hello only";
+    case BusKind::floods: return "floods";
     }
     return "";
 }
@@ -87,6 +88,8 @@ TEST(BusConnectionTest, AddressesWithoutABusToReach)
     BusFolder folder;
     FakeBus answering(folder.socket(), BusKind::answers);
     answering.start();
+    FakeBus full(folder.folder.root().at("/full").string(), BusKind::answers, 0);
+    full.fillQueue();
     const std::string oddPath = folder.folder.root().at("/a bus, odd=").string();
     FakeBus oddlyNamed(oddPath, BusKind::answers);
     oddlyNamed.start();
@@ -105,6 +108,10 @@ TEST(BusConnectionTest, AddressesWithoutABusToReach)
         {"a program after a socket that takes no connection", "unix:path=/nonexistent/bus;" + program, BusReach::gone},
         {"malformed", "unix:path=/a%zz", BusReach::unsupported},
         {"the first socket that takes the connection", "unix:path=/nonexistent/bus;" + answering.address(), BusReach::answered},
+        // A full queue refuses only for now: that socket may yet take the connection, the missing one never will.
+        {"a socket with a full queue, then none", full.address() + ";unix:path=/nonexistent/bus", BusReach::silent},
+        {"a socket with a full queue, then one that takes the connection", full.address() + ";" + answering.address(),
+         BusReach::answered},
         {"a socket in the abstract namespace", "unix:abstract=orvane-no-such-bus", BusReach::gone},
         {"a path with characters escaped", "unix:path=" + escapeBusValue(oddPath), BusReach::answered},
     };
@@ -174,7 +181,7 @@ TEST(BusConnectionTest, ListensForTheSignalsOfARule)
     bus.start();
     BusConnection connection(bus.address());
     ASSERT_EQ(connection.open(prompt), BusReach::answered);
-    ASSERT_EQ(connection.listen("type='signal'", prompt), BusReach::answered);
+    ASSERT_EQ(connection.addMatch("type='signal'", prompt), BusReach::answered);
     // The bus's NameAcquired came while the rule was not in place yet, and is passed over.
     const auto announced = connection.nextSignal();
     ASSERT_TRUE(announced);
@@ -195,7 +202,7 @@ TEST(BusConnectionTest, MessagesItCannotUseArePassedOver)
     bus.start();
     BusConnection connection(bus.address());
     ASSERT_EQ(connection.open(prompt), BusReach::answered);
-    ASSERT_EQ(connection.listen("type='signal'", prompt), BusReach::answered);
+    ASSERT_EQ(connection.addMatch("type='signal'", prompt), BusReach::answered);
     const auto announced = connection.nextSignal();
     ASSERT_TRUE(announced);
     EXPECT_EQ(announced->member, "PrepareForSleep");
@@ -219,11 +226,27 @@ TEST(BusConnectionTest, ACallThatIsNeverAnsweredEndsAtItsDeadlineWithNoReply)
     EXPECT_EQ(connection.call(managedObjects, deadline), nullptr) << "a connection given up is not used again";
 }
 
+// Any peer on the bus may send to this connection's name, as fast as it likes; the limit still holds.
+TEST(BusConnectionTest, ARuleUnansweredUnderAFloodEndsAtItsLimit)
+{
+    BusFolder folder;
+    FakeBus bus(folder.socket(), BusKind::floods);
+    ASSERT_TRUE(bus.start().listening());
+    BusConnection connection(bus.address());
+    ASSERT_EQ(connection.open(prompt), BusReach::answered);
+    // A rule the flood does not match, so nothing it sends is kept.
+    auto reach = std::async(std::launch::async, [&] { return connection.addMatch("type='signal',member='Unsent'", limit); });
+    const bool ended = reach.wait_for(prompt) == std::future_status::ready;
+    connection.cancel(); // frees a wait that runs on, so the test ends either way
+    ASSERT_TRUE(ended) << "still waiting after " << prompt.count() << " s; sd-bus's own timer for the call is 25 s";
+    EXPECT_EQ(reach.get(), BusReach::silent);
+}
+
 TEST(BusConnectionTest, NoSignalsWithoutABus)
 {
     BusConnection connection("unix:path=/nonexistent/bus");
     EXPECT_EQ(connection.open(prompt), BusReach::gone);
-    EXPECT_EQ(connection.listen("type='signal'", prompt), BusReach::gone);
+    EXPECT_EQ(connection.addMatch("type='signal'", prompt), BusReach::gone);
     EXPECT_FALSE(connection.nextSignal());
 }
 

@@ -32,7 +32,7 @@ TEST(SleepSignalsTest, OnlyLogindsBroadcastCounts)
         test::FakeBus bus(folder.root().at("/bus").string(), c.kind);
         ASSERT_TRUE(bus.start().listening()) << c.name;
         SleepSignals signals(bus.address());
-        ASSERT_EQ(signals.listen(prompt), BusReach::answered) << c.name;
+        ASSERT_EQ(signals.openAndListen(prompt), BusReach::answered) << c.name;
         auto next = std::async(std::launch::async, [&] { return signals.next(); });
         ASSERT_EQ(next.wait_for(prompt), std::future_status::ready) << c.name;
         EXPECT_EQ(next.get(), c.first) << c.name;
@@ -52,7 +52,7 @@ TEST(SleepSignalsTest, AStalledBusIsGivenUpWithinTheLimit)
         test::FakeBus bus(folder.root().at("/bus").string(), stalled.kind);
         ASSERT_TRUE(bus.start().listening()) << stalled.name;
         SleepSignals signals(bus.address());
-        auto reach = std::async(std::launch::async, [&] { return signals.listen(300ms); });
+        auto reach = std::async(std::launch::async, [&] { return signals.openAndListen(300ms); });
         ASSERT_EQ(reach.wait_for(prompt), std::future_status::ready) << stalled.name;
         EXPECT_EQ(reach.get(), BusReach::silent) << stalled.name;
         EXPECT_EQ(signals.next(), std::nullopt) << stalled.name;
