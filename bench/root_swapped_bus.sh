@@ -27,8 +27,6 @@ chmod 755 "$work"
 
 # The user's programs from the system's folders, which that user may enter.
 as_user=(setpriv --reuid=$user --regid=$user --clear-groups env HOME=/nonexistent PATH=/usr/local/bin:/usr/bin:/bin)
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
 
 # A session bus as its owner may configure it: open to every user, root among them (a session
 # bus lets in only the user who started it, by default).
@@ -141,17 +139,7 @@ launch() { # run folder
     [ -n "$(monitor_window)" ] && { ending=window seconds=$(since "$started"); break; }
     sleep 0.05
   done
-  if kill -0 "$app" 2>/dev/null; then
-    kill -TERM "$app"
-    started=$(now)
-    ended=killed
-    for _ in $(seq $((cap * 20))); do
-      kill -0 "$app" 2>/dev/null || { ended=$(since "$started"); break; }
-      sleep 0.05
-    done
-    [ "$ended" = killed ] && kill -9 "$app" 2>/dev/null
-    wait "$app" 2>/dev/null
-  fi
+  kill -0 "$app" 2>/dev/null && end_by_sigterm "$app" "$cap"
   echo "$ending $seconds $ended"
 }
 
