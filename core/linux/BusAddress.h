@@ -14,7 +14,7 @@ std::string systemBusAddress();
 
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS when set, else `runtimeSocket`, the
 // runtime folder's bus as sessionBusSocket finds it, when there is one. Empty when neither is
-// there and the library would have to start a bus of its own.
+// there, and the D-Bus library is left to look for a bus itself.
 std::string sessionBusAddress(const std::optional<std::filesystem::path>& runtimeSocket);
 
 // A Unix socket named by one entry of a D-Bus address.
