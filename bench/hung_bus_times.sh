@@ -19,9 +19,6 @@ make_work_folder
 start_virtual_tray "$work"
 isolate_network
 
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
-
 # Prints "<window> <SIGTERM> <peak>" in seconds, or "none" / "killed" past the cap, and MiB;
 # with a third argument "shot", the seconds until the picture is saved, or "none"; with "early",
 # SIGTERM comes $early seconds after the start, window or not, while the program may still be
@@ -67,15 +64,7 @@ measure() { # which bus, kind[, shot|early]
   fi
   local peak
   peak=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$app/status" 2>/dev/null)
-  kill -TERM "$app"
-  started=$(now)
-  ended=killed
-  for _ in $(seq $((cap * 20))); do
-    kill -0 "$app" 2>/dev/null || { ended=$(since "$started"); break; }
-    sleep 0.05
-  done
-  [ "$ended" = killed ] && kill -9 "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
+  end_by_sigterm "$app" "$cap"
   kill "$bus" 2>/dev/null
   wait "$bus" 2>/dev/null
   echo "$shown $ended ${peak:-none}"

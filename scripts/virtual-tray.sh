@@ -58,3 +58,23 @@ end_work_folder() {
   [ "$scratch_wait" = 1 ] && { wait 2>/dev/null || true; }
   rm -rf "$work"
 }
+
+# The time now, and the seconds since a time it gave, to two decimals.
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
+
+# Sends SIGTERM to `pid`, a child of this shell, and sets `ended` to the seconds it took to end,
+# or to "killed" when it still ran after `cap` seconds and was killed then.
+# Usage: end_by_sigterm <pid> <cap seconds>
+end_by_sigterm() {
+  local started
+  kill -TERM "$1"
+  started=$(now)
+  ended=killed
+  for _ in $(seq $(($2 * 20))); do
+    kill -0 "$1" 2>/dev/null || { ended=$(since "$started"); break; }
+    sleep 0.05
+  done
+  [ "$ended" = killed ] && kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}

@@ -5,10 +5,12 @@
 #include "core/diagnostics/Diagnostics.h"
 #include "core/linux/BusAddress.h"
 #include "core/linux/BusConnection.h"
+#include "core/store/RuntimeFolder.h"
 
 #include <QDBusError>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,7 +82,8 @@ void warnClosed(std::chrono::milliseconds limit)
 
 SessionBusGate::SessionBusGate(std::chrono::milliseconds limit, const QString& connectionName) : name_(connectionName)
 {
-    const std::string address = sys::sessionBusAddress();
+    const auto runtimeSocket = sessionBusSocket(std::getenv("XDG_RUNTIME_DIR"), StoreWriter::running());
+    const std::string address = sys::sessionBusAddress(runtimeSocket);
     if (address.empty())
         return;
     // Only silence closes the bus here: one that is gone or refuses this login fails as fast

@@ -1,6 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
 #include "app/model/BusDaemonCall.h"
+#include "core/diagnostics/Diagnostics.h"
 #include "core/linux/FileOwner.h"
 #include "core/store/RuntimeFolder.h"
 
@@ -33,6 +34,15 @@ bool ensurePrivateFolder(const QString& path)
     ::mkdir(native.constData(), 0700);
     struct stat info {};
     return ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && sys::privateTo(info, ::geteuid());
+}
+
+// Without a session bus, the folder's socket is the only way a later launch finds this one.
+void warnUnreachable(const QString& folder)
+{
+    const std::string path = folder.toStdString();
+    diag::warnOnce(diag::Area::desktop, "single-instance folder " + path,
+                   path + " is no folder of this user's alone and there is no session bus: a second launch will not"
+                          " reach this one and runs as another copy");
 }
 
 QString usableRuntimeFolder(const QString& variable, const StoreWriter& writingAs)
@@ -76,11 +86,10 @@ SingleInstance::Role SingleInstance::claimOnBus()
     request << QString::fromLatin1(busName) << doNotQueue;
     // Not registerService: its call waits the library's 25 s.
     const QDBusReply<uint> reply = bus_.call(request, QDBus::Block, answerWaitMs);
-    if (reply.isValid() && reply.value() == primaryOwner)
+    // Unanswered, the object stays: a bus that grants the name late sends later launches here.
+    if (!reply.isValid() || reply.value() == primaryOwner)
         return Role::first;
     bus_.unregisterObject(QString::fromLatin1(objectPath));
-    if (!reply.isValid())
-        return Role::first;
     auto call = QDBusMessage::createMethodCall(QString::fromLatin1(busName), QString::fromLatin1(objectPath),
                                                QString::fromLatin1(busName), QStringLiteral("Reopen"));
     bus_.call(call, QDBus::Block, answerWaitMs);
@@ -89,8 +98,11 @@ SingleInstance::Role SingleInstance::claimOnBus()
 
 SingleInstance::Role SingleInstance::claimSocket()
 {
-    if (!ensurePrivateFolder(runtimeFolder_ + QStringLiteral("/orvane")))
+    const QString folder = runtimeFolder_ + QStringLiteral("/orvane");
+    if (!ensurePrivateFolder(folder)) {
+        warnUnreachable(folder);
         return Role::first;
+    }
     const QString path = socketPath(runtimeFolder_);
 
     QLocalSocket probe;

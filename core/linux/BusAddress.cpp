@@ -1,11 +1,8 @@
 #include "core/linux/BusAddress.h"
 
-#include "core/linux/FileOwner.h"
 #include "core/linux/TextFields.h"
 
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvane::sys {
 
@@ -82,18 +79,13 @@ std::string systemBusAddress()
     return set != nullptr ? std::string(set) : std::string(defaultSystemBus);
 }
 
-std::string sessionBusAddress()
+std::string sessionBusAddress(const std::optional<std::filesystem::path>& runtimeSocket)
 {
     if (const char* set = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         return set;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == '\0')
+    if (!runtimeSocket)
         return {};
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat info {};
-    if (::stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !ownedBy(info, ::geteuid()))
-        return {};
-    return "unix:path=" + escapeBusValue(socket);
+    return "unix:path=" + escapeBusValue(runtimeSocket->string());
 }
 
 std::vector<std::optional<BusSocket>> busSockets(std::string_view address)

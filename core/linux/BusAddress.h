@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,10 @@ namespace orvane::sys {
 // else the usual socket.
 std::string systemBusAddress();
 
-// The session bus's address as the D-Bus library finds it: DBUS_SESSION_BUS_ADDRESS when set,
-// else the socket "bus" in $XDG_RUNTIME_DIR when it is one of this user's. Empty when neither
-// is there and the library would have to start a bus of its own.
-std::string sessionBusAddress();
+// The session bus's address: DBUS_SESSION_BUS_ADDRESS when set, else `runtimeSocket`, the
+// runtime folder's bus as sessionBusSocket finds it, when there is one. Empty when neither is
+// there, and the D-Bus library is left to look for a bus itself.
+std::string sessionBusAddress(const std::optional<std::filesystem::path>& runtimeSocket);
 
 // A Unix socket named by one entry of a D-Bus address.
 struct BusSocket {

@@ -4,6 +4,7 @@
 #include "core/linux/FileOwner.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -42,6 +43,18 @@ std::optional<std::filesystem::path> runtimeFolderFor(const char* variable, cons
     if (mayWriteIn(folder, writer))
         return folder;
     return rootsOwnInstead(folder, writer);
+}
+
+std::optional<std::filesystem::path> sessionBusSocket(const char* variable, const StoreWriter& writer)
+{
+    const auto folder = runtimeFolderFor(variable, writer);
+    if (!folder)
+        return std::nullopt;
+    auto socket = *folder / "bus";
+    struct stat info {};
+    if (::lstat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !sys::ownedBy(info, writer.uid))
+        return std::nullopt;
+    return socket;
 }
 
 } // namespace orvane

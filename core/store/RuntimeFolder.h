@@ -19,4 +19,10 @@ inline constexpr const char* rootsRuntimeFolder = "/run/user/0";
 // session, where the user's own launches could no longer use it.
 std::optional<std::filesystem::path> runtimeFolderFor(const char* variable, const StoreWriter& writer);
 
+// The session bus's socket in that runtime folder: its entry "bus", when that is a socket of
+// the writer's own at the name itself. A link there is not taken, wherever it leads: whoever
+// may write in the folder can point it at a bus of theirs between this look and the connect,
+// and a bus where this program's name is taken sends every launch away as a second one.
+std::optional<std::filesystem::path> sessionBusSocket(const char* variable, const StoreWriter& writer);
+
 } // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/RuntimeFolder.h"
 #include "core/store/StoreFile.h"
 
 #include <algorithm>
@@ -64,6 +65,16 @@ inline StoreWriter writerSeeing(uid_t uid, std::map<std::filesystem::path, Seen>
                 if (at == found.end() || at->second.type != S_IFLNK)
                     return std::nullopt;
                 return at->second.target;
+            }};
+}
+
+// The same where root has no runtime folder of its own (no session of root's is open), so that
+// nothing of the machine's /run/user/0 decides a test.
+inline StoreWriter rootFindingAnotherUsersWithoutASession(std::filesystem::path foreign)
+{
+    const auto seen = rootFindingAnotherUsers(std::move(foreign));
+    return {.uid = 0, .look = [seen](const std::filesystem::path& path) {
+                return path.string().starts_with(rootsRuntimeFolder) ? std::nullopt : seen.look(path);
             }};
 }
 

@@ -1,17 +1,12 @@
 #include "core/linux/BusAddress.h"
 
-#include "support/FakeBus.h"
 #include "support/ScopedEnv.h"
-#include "support/TempTree.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace orvane::sys {
 namespace {
-
-using test::BusKind;
-using test::FakeBus;
 
 TEST(BusSocketsTest, EntriesOfAnAddress)
 {
@@ -52,21 +47,15 @@ TEST(BusSocketsTest, TheSystemBusFromTheEnvironmentOrTheUsualSocket)
 
 TEST(BusSocketsTest, TheSessionBusFromTheEnvironmentOrTheRuntimeFolder)
 {
-    test::TempTree runtime;
-    const std::string folder = runtime.root().at("/bus").parent_path().string();
-    const test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", folder);
+    const std::filesystem::path runtimeSocket = "/run/user/1000/a b/bus";
     {
         const test::ScopedEnv set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/bus");
-        EXPECT_EQ(sessionBusAddress(), "unix:path=/tmp/bus");
+        EXPECT_EQ(sessionBusAddress(runtimeSocket), "unix:path=/tmp/bus");
+        EXPECT_EQ(sessionBusAddress(std::nullopt), "unix:path=/tmp/bus");
     }
     const test::ScopedEnv unset("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    EXPECT_EQ(sessionBusAddress(), "") << "no socket in the runtime folder";
-    runtime.write("/bus", "not a socket");
-    EXPECT_EQ(sessionBusAddress(), "");
-    std::filesystem::remove(runtime.root().at("/bus"));
-    const FakeBus bus(runtime.root().at("/bus").string(), BusKind::silent);
-    ASSERT_TRUE(bus.listening());
-    EXPECT_EQ(busSockets(sessionBusAddress()), (std::vector<std::optional<BusSocket>>{BusSocket{.name = runtime.root().at("/bus").string()}}));
+    EXPECT_EQ(busSockets(sessionBusAddress(runtimeSocket)), (std::vector<std::optional<BusSocket>>{BusSocket{.name = runtimeSocket}}));
+    EXPECT_EQ(sessionBusAddress(std::nullopt), "");
 }
 
 TEST(BusSocketsTest, EscapedValuesReadBack)
