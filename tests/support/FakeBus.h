@@ -31,6 +31,8 @@ enum class BusKind {
     unicast,    // the same, but PrepareForSleep(true) goes to the client alone; (false) follows, broadcast
     firstOnly,  // answers the first connection's login and Hello, then says nothing, to it or to later ones
     helloOnly,  // answers each connection's login and Hello, then never answers anything
+    firstAcceptedOnly, // answers the first connection's login and Hello and accepts no other:
+                       // later ones wait in its full queue, a blocking connect with them
 };
 
 // Each kind that hangs a client partway through connecting, named for a test's messages.
@@ -62,7 +64,7 @@ public:
         const sockaddr_un address = socketAddress();
         ::unlink(path_.c_str());
         listening_ = ::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-            && ::listen(listener_.get(), backlog) == 0;
+            && ::listen(listener_.get(), kind == BusKind::firstAcceptedOnly ? 0 : backlog) == 0;
     }
     ~FakeBus()
     {
@@ -108,7 +110,8 @@ private:
     {
         std::vector<Client> clients;
         for (;;) {
-            std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+            const bool accepting = kind_ != BusKind::firstAcceptedOnly || !queued_;
+            std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), static_cast<short>(accepting ? POLLIN : 0), 0}};
             for (const Client& client : clients)
                 watched.push_back({client.fd.get(), POLLIN, 0});
             if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0)
@@ -116,6 +119,8 @@ private:
             if (watched[1].revents != 0)
                 clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC)),
                                    .ignored = kind_ == BusKind::firstOnly && accepted_++ > 0});
+            if (watched[1].revents != 0 && kind_ == BusKind::firstAcceptedOnly)
+                fillQueue();
             for (size_t i = watched.size(); i-- > 2;)
                 if (watched[i].revents != 0 && !hear(clients[i - 2]))
                     clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 2));
@@ -140,7 +145,10 @@ private:
     }
 
     bool answersMessages() const { return kind_ == BusKind::answers || kind_ == BusKind::noisy || kind_ == BusKind::unicast; }
-    bool answersHello() const { return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly; }
+    bool answersHello() const
+    {
+        return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly || kind_ == BusKind::firstAcceptedOnly;
+    }
 
     // Answers one whole line of the login; false while none is there. The D-Bus library names
     // its user in the AUTH line; sd-bus names none, so a daemon asks with DATA, and its empty

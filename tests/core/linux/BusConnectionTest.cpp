@@ -54,6 +54,7 @@ const char* nameOf(BusKind kind)
     case BusKind::unicast: return "unicast";
     case BusKind::firstOnly: return "first connection only";
     case BusKind::helloOnly: return "Hello only";
+    case BusKind::firstAcceptedOnly: return "first accepted only";
     }
     return "";
 }
