@@ -70,11 +70,11 @@ bool endsBy(Attempt& attempt, Clock::time_point until)
     return attempt.ended.wait_until(lock, until, [&] { return attempt.done; });
 }
 
-// Qt takes the first thread that asks for its own record of a thread as the main one, and the
-// attempt's thread asks as soon as it touches Qt's D-Bus. Once that thread has ended, Qt takes
-// the next thread to ask, but an application object made while it runs is not on the main
-// thread for Qt, which says so and keeps a record that is gone once the thread ends. Asked on
-// this thread first, Qt keeps it.
+// Qt takes the first thread that asks it for the current thread as its main thread, and the
+// attempt's thread would ask first, through Qt's D-Bus. An application object made while that
+// thread runs is then off Qt's main thread (Qt warns so), and Qt's record of its main thread
+// goes with the thread. Asked first here, on the thread that goes on to make the application
+// object, Qt keeps this one.
 void tellQtItsMainThread()
 {
     [[maybe_unused]] const QThread* const mainThread = QThread::currentThread();
