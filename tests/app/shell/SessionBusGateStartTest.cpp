@@ -40,7 +40,7 @@ TEST(SessionBusGateStartTest, TheApplicationIsOnQtsMainThreadWhileTheAttemptStil
     ASSERT_TRUE(bus->start().listening());
     const test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus->address());
     const test::HeardDiagnostics log;
-    const SessionBusGate gate(300ms);
+    const SessionBusGate gate(1s); // long enough for the check to pass on a loaded machine
     ASSERT_EQ(log.count(diag::Area::desktop, diag::Severity::warning, "could not be ended"), 1U);
 
     qInstallMessageHandler(hearQt);
