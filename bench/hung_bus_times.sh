@@ -3,8 +3,9 @@
 # system or session bus, how soon the monitor window shows (from the launch hook), how soon the
 # program has drawn it and saved its picture (the shot hook, which waits 5 s of its own), and
 # how long SIGTERM takes to end the program, once the window shows and also 3 s after the start
-# whatever the program does, and its peak resident memory (VmHWM) once the window shows. Every
-# wait is capped; a program still running at the end is killed.
+# whatever the program does, and its peak resident memory (VmHWM) once the window shows. A kind
+# ending in "-link" is the bus named through a symbolic link to its socket. Every wait is capped;
+# a program still running at the end is killed.
 # Usage: hung_bus_times.sh <orvane executable> <fixture tree> <fake_bus> [cap seconds]
 set -uo pipefail
 
@@ -29,10 +30,11 @@ measure() { # which bus, kind[, shot|early]
   chmod 700 "$run/run"
   echo '{"ping": false, "wifiName": false}' > "$run/config/Orvane/settings.json"
   socket="$run/bus_socket"
-  "$fake_bus" "$2" "$socket" > "$run/bus.txt" &
+  "$fake_bus" "${2%-link}" "$socket" > "$run/bus.txt" &
   pids+=($!)
   local bus=$!
   for _ in $(seq 50); do [ -s "$run/bus.txt" ] && break; sleep 0.1; done
+  [ "${2%-link}" != "$2" ] && ln -s "$socket" "$run/link" && socket="$run/link"
   local buses=(DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/orvane-bus)
   [ "$1" = system ] && buses=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$socket")
   [ "$1" = session ] && buses+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$socket")
@@ -70,11 +72,11 @@ measure() { # which bus, kind[, shot|early]
   echo "$shown $ended ${peak:-none}"
 }
 
-printf '%-8s %-11s %-8s %-8s %-8s %-10s %s\n' bus kind window picture SIGTERM "SIGTERM@${early}s" 'VmHWM MiB'
-for row in system:{silent,first-line,login-only} session:{silent,first-line,login-only,first-only,hello-only}; do
+printf '%-8s %-15s %-8s %-8s %-8s %-10s %s\n' bus kind window picture SIGTERM "SIGTERM@${early}s" 'VmHWM MiB'
+for row in system:{silent,first-line,login-only} session:{silent,first-line,login-only,first-only,first-only-link,hello-only}; do
   bus=${row%%:*} kind=${row#*:}
   read -r shown ended peak < <(measure "$bus" "$kind")
   read -r pictured < <(measure "$bus" "$kind" shot)
   read -r _ endedEarly _ < <(measure "$bus" "$kind" early)
-  printf '%-8s %-11s %-8s %-8s %-8s %-10s %s\n' "$bus" "$kind" "$shown" "$pictured" "$ended" "$endedEarly" "$peak"
+  printf '%-8s %-15s %-8s %-8s %-8s %-10s %s\n' "$bus" "$kind" "$shown" "$pictured" "$ended" "$endedEarly" "$peak"
 done

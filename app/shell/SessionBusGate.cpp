@@ -8,6 +8,7 @@
 #include "core/store/RuntimeFolder.h"
 
 #include <QDBusError>
+#include <QThread>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -71,6 +72,28 @@ bool endsBy(Attempt& attempt, Clock::time_point until)
     return attempt.ended.wait_until(lock, until, [&] { return attempt.done; });
 }
 
+// Qt takes the first thread that asks it for the current thread as its main thread, and the
+// attempt's thread would ask first, through Qt's D-Bus. An application object made while that
+// thread runs is then off Qt's main thread (Qt warns so), and Qt's record of its main thread
+// goes with the thread. Asked first here, on the thread that goes on to make the application
+// object, Qt keeps this one.
+void tellQtItsMainThread()
+{
+    [[maybe_unused]] const QThread* const mainThread = QThread::currentThread();
+}
+
+// Closing a connection that something in the program already holds under the name would take it
+// from under the holder, and Qt's own record of its session bus would still point to it.
+bool madeBefore(const QString& name)
+{
+    if (QDBusConnection(name).name().isEmpty())
+        return false;
+    diag::warnOnce(diag::Area::desktop, "session bus made before its check",
+                   "Qt's session-bus connection was made before Orvane checked the bus; a bus that "
+                   "does not answer may hold Orvane");
+    return true;
+}
+
 void warnClosed(std::chrono::milliseconds limit)
 {
     diag::warnOnce(diag::Area::desktop, "session bus silent",
@@ -82,6 +105,9 @@ void warnClosed(std::chrono::milliseconds limit)
 
 SessionBusGate::SessionBusGate(std::chrono::milliseconds limit, const QString& connectionName) : name_(connectionName)
 {
+    tellQtItsMainThread();
+    if (madeBefore(name_))
+        return;
     const auto runtimeSocket = sessionBusSocket(std::getenv("XDG_RUNTIME_DIR"), StoreWriter::running());
     const std::string address = sys::sessionBusAddress(runtimeSocket);
     if (address.empty())
@@ -112,16 +138,18 @@ QDBusConnection SessionBusGate::connection() const
     return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_);
 }
 
-// A bus that is gone fails Qt's connect at once; only one that stalls is cut. The thread is
-// left to end on its own: it holds nothing of the gate's.
+// A bus that is gone fails Qt's connect at once; only one that stalls is cut, and of its sockets
+// only those the attempt opened. The thread is left to end on its own: it holds nothing of the
+// gate's.
 SessionBusGate::QtConnect SessionBusGate::connectQt(const std::string& address, std::chrono::milliseconds limit)
 {
     auto attempt = std::make_shared<Attempt>();
     const auto deadline = Clock::now() + limit;
+    const BusSocketCut cut(address);
     std::thread(connectAndCall, attempt, QString::fromStdString(address), name_, deadline).detach();
     if (!endsBy(*attempt, deadline)) {
         for (const auto givenUp = Clock::now() + limit; Clock::now() < givenUp;) {
-            cutSocketsTo(address);
+            cut();
             if (endsBy(*attempt, std::min(givenUp, Clock::now() + cutAgain)))
                 return QtConnect::stalled;
         }

@@ -20,6 +20,9 @@ namespace orvane {
 // the failed one. Without the bus the program runs on: single instance through the runtime
 // folder's socket, no notifications, folders shown by opening them.
 //
+// It is made on the main thread, and Qt learns from it which thread that is. When something has
+// made Qt's session-bus connection already, the gate leaves it alone and says so in the log.
+//
 // The environment is never changed: the programs this one starts see the bus as it was.
 class SessionBusGate {
 public:

@@ -4,8 +4,8 @@
 # bus stalls as a stopped bus daemon (it takes connections and never answers), as a bus that
 # answers the login's first line and then nothing, and as one that goes through the login and
 # never answers Hello; the session bus stalls in the same ways, or says nothing at all, or
-# answers the program's first connection and stalls on the next, or answers Hello and nothing
-# after it.
+# answers the program's first connection and stalls on the next (named as it bound its socket,
+# and through a symbolic link), or answers Hello and nothing after it.
 # Usage: hung_bus.sh <orvane executable> <fixture tree> <fake_bus executable>
 set -euo pipefail
 
@@ -31,11 +31,17 @@ pids+=($daemon)
 wait_for 5 test -s "$work/bus.txt" || { echo "the bus daemon did not start"; exit 1; }
 kill -STOP "$daemon"
 
-for kind in silent first-line login-only first-only hello-only; do
-  "$fake_bus" "$kind" "$work/$kind" > "$work/$kind.txt" &
+start_fake_bus() { # kind, socket path
+  "$fake_bus" "$1" "$2" > "$2.txt" &
   pids+=($!)
-  wait_for 5 test -s "$work/$kind.txt" || { echo "the $kind fake bus did not start"; exit 1; }
+  wait_for 5 test -s "$2.txt" || { echo "the $1 fake bus at $2 did not start"; exit 1; }
+}
+for kind in silent first-line login-only first-only hello-only; do
+  start_fake_bus "$kind" "$work/$kind"
 done
+# A first connection of its own: the one above has answered its first already.
+start_fake_bus first-only "$work/linked-first-only"
+ln -s "$work/linked-first-only" "$work/link-to-first-only"
 
 start_virtual_tray "$work"
 isolate_network
@@ -71,4 +77,6 @@ done
 for kind in silent first-line login-only first-only hello-only; do
   run_case "the session bus is $kind" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/$kind"
 done
+run_case "the session bus is first-only through a symbolic link" \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/link-to-first-only"
 echo "ok"

@@ -32,6 +32,8 @@ enum class BusKind {
     firstOnly,  // answers the first connection's login and Hello, then says nothing, to it or to later ones
     helloOnly,  // answers each connection's login and Hello, then never answers anything
     floods,     // the same, and sends each connection signals to it alone as fast as it takes them
+    firstAcceptedOnly, // answers the first connection's login and Hello and accepts no other:
+                       // later ones wait in its full queue, a blocking connect with them
 };
 
 // Each kind that hangs a client partway through connecting, named for a test's messages.
@@ -63,7 +65,7 @@ public:
         const sockaddr_un address = socketAddress();
         ::unlink(path_.c_str());
         listening_ = ::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-            && ::listen(listener_.get(), backlog) == 0;
+            && ::listen(listener_.get(), kind == BusKind::firstAcceptedOnly ? 0 : backlog) == 0;
     }
     ~FakeBus()
     {
@@ -111,7 +113,8 @@ private:
     {
         std::vector<Client> clients;
         for (;;) {
-            std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+            const bool accepting = kind_ != BusKind::firstAcceptedOnly || !queued_;
+            std::vector<pollfd> watched{{stop_.get(), POLLIN, 0}, {listener_.get(), static_cast<short>(accepting ? POLLIN : 0), 0}};
             for (const Client& client : clients)
                 watched.push_back({client.fd.get(), static_cast<short>(floods(client) ? POLLIN | POLLOUT : POLLIN), 0});
             if (::poll(watched.data(), watched.size(), -1) < 0 || watched[0].revents != 0)
@@ -119,6 +122,8 @@ private:
             if (watched[1].revents != 0)
                 clients.push_back({.fd = sys::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC)),
                                    .ignored = kind_ == BusKind::firstOnly && accepted_++ > 0});
+            if (watched[1].revents != 0 && kind_ == BusKind::firstAcceptedOnly)
+                fillQueue();
             for (size_t i = watched.size(); i-- > 2;) {
                 if ((watched[i].revents & POLLOUT) != 0)
                     flood(clients[i - 2]);
@@ -148,7 +153,8 @@ private:
     bool answersMessages() const { return kind_ == BusKind::answers || kind_ == BusKind::noisy || kind_ == BusKind::unicast; }
     bool answersHello() const
     {
-        return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly || kind_ == BusKind::floods;
+        return answersMessages() || kind_ == BusKind::firstOnly || kind_ == BusKind::helloOnly || kind_ == BusKind::floods
+            || kind_ == BusKind::firstAcceptedOnly;
     }
     // Once Hello has named the client, anyone on the bus may send to it.
     bool floods(const Client& client) const { return kind_ == BusKind::floods && client.messages > 0; }

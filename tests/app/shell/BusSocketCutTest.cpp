@@ -1,4 +1,4 @@
-// Cutting this process's sockets to a bus, with fake buses on sockets of the test's own.
+// Cutting the sockets this process opened to a bus, with fake buses on sockets of the test's own.
 #include "app/shell/BusSocketCut.h"
 
 #include "core/linux/BusAddress.h"
@@ -38,6 +38,7 @@ TEST(BusSocketCutTest, CutsOnlyTheSocketsToTheBusTheAddressNames)
     test::TempTree folder;
     const std::string busPath = folder.root().at("/bus").string();
     const std::string otherPath = folder.root().at("/other").string();
+    folder.link("/link-to-bus", busPath);
     const struct {
         const char* name;
         std::string address;
@@ -46,6 +47,8 @@ TEST(BusSocketCutTest, CutsOnlyTheSocketsToTheBusTheAddressNames)
         {"the bus's path", "unix:path=" + busPath, true},
         {"the bus's path after one with no socket", "unix:path=/nonexistent/orvane-bus;unix:path=" + busPath + ",guid=0", true},
         {"the bus's path %-escaped", "unix:path=" + sys::escapeBusValue(busPath), true},
+        {"a symbolic link to the bus", "unix:path=" + folder.root().at("/link-to-bus").string(), true},
+        {"the bus's path with a doubled slash", "unix:path=" + folder.root().at("/bus").parent_path().string() + "//bus", true},
         {"another socket", "unix:path=" + folder.root().at("/elsewhere").string(), false},
         {"another transport", "tcp:host=127.0.0.1,port=9", false},
         {"malformed", "unix:path", false},
@@ -54,12 +57,28 @@ TEST(BusSocketCutTest, CutsOnlyTheSocketsToTheBusTheAddressNames)
         test::FakeBus bus(busPath, test::BusKind::silent);
         test::FakeBus other(otherPath, test::BusKind::silent);
         ASSERT_TRUE(bus.start().listening() && other.start().listening());
+        const BusSocketCut cutNew(c.address);
         const auto toBus = connectedTo(busPath);
         const auto toOther = connectedTo(otherPath);
-        EXPECT_EQ(cutSocketsTo(c.address), c.cutsBus ? 1 : 0) << c.name;
+        EXPECT_EQ(cutNew(), c.cutsBus ? 1 : 0) << c.name;
         EXPECT_EQ(cut(toBus), c.cutsBus) << c.name;
         EXPECT_FALSE(cut(toOther)) << c.name;
     }
+}
+
+// Another connection to the same bus, made before the attempt, is someone else's.
+TEST(BusSocketCutTest, LeavesTheSocketsToTheBusThatWereThereBefore)
+{
+    test::TempTree folder;
+    const std::string busPath = folder.root().at("/bus").string();
+    test::FakeBus bus(busPath, test::BusKind::silent);
+    ASSERT_TRUE(bus.start().listening());
+    const auto before = connectedTo(busPath);
+    const BusSocketCut cutNew("unix:path=" + busPath);
+    const auto since = connectedTo(busPath);
+    EXPECT_EQ(cutNew(), 1);
+    EXPECT_TRUE(cut(since));
+    EXPECT_FALSE(cut(before));
 }
 
 } // namespace

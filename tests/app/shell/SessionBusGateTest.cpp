@@ -5,6 +5,7 @@
 #include "app/shell/SessionBusGate.h"
 
 #include "support/FakeBus.h"
+#include "support/HeardDiagnostics.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
@@ -13,6 +14,9 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -74,21 +78,49 @@ TEST(SessionBusGateTest, AStalledBusIsClosedAndTheEnvironmentStillNamesIt)
     }
 }
 
+// Ways an address names the bus's socket. The bus's peer name is the text it bound, whichever
+// path the client took.
+enum class Spelled { asBound, throughALink, withADoubledSlash };
+constexpr std::pair<Spelled, const char*> spellings[] = {
+    {Spelled::asBound, "as bound"},
+    {Spelled::throughALink, "through a symbolic link"},
+    {Spelled::withADoubledSlash, "with a doubled slash"},
+};
+
+// An address of the socket at `/bus` in `folder`.
+std::string addressOfBus(const test::TempTree& folder, Spelled spelled)
+{
+    const std::filesystem::path bus = folder.root().at("/bus");
+    const std::filesystem::path link = folder.root().at("/link-to-bus");
+    std::error_code made;
+    switch (spelled) {
+    case Spelled::asBound: return "unix:path=" + bus.string();
+    case Spelled::throughALink:
+        std::filesystem::create_symlink(bus, link, made);
+        return "unix:path=" + link.string();
+    case Spelled::withADoubledSlash: return "unix:path=" + bus.parent_path().string() + "//bus";
+    }
+    return {};
+}
+
 // The gate's own check passes on these; Qt's connect stalls, or every call after it.
 TEST(SessionBusGateTest, ABusThatStallsAfterTheCheckIsCutFromQt)
 {
     for (const auto& stalled : test::laterStalledBuses) {
         test::TempTree runtime;
-        test::FakeBus bus(runtime.root().at("/bus").string(), stalled.kind);
-        ASSERT_TRUE(bus.start().listening());
-        const test::ScopedEnv address(addressVariable, bus.address());
-        QElapsedTimer timer;
-        timer.start();
-        const SessionBusGate gate(limit, caseConnection());
-        EXPECT_LT(timer.elapsed(), promptMs) << stalled.name;
-        EXPECT_TRUE(gate.closed()) << stalled.name;
-        EXPECT_TRUE(failsAtOnce(gate.connection())) << stalled.name;
-        EXPECT_EQ(environmentAddress(), bus.address()) << stalled.name;
+        for (const auto& [spelled, spelling] : spellings) {
+            test::FakeBus bus(runtime.root().at("/bus").string(), stalled.kind);
+            ASSERT_TRUE(bus.start().listening());
+            const test::ScopedEnv address(addressVariable, addressOfBus(runtime, spelled));
+            const std::string where = std::string(stalled.name) + ", " + spelling;
+            QElapsedTimer timer;
+            timer.start();
+            const SessionBusGate gate(limit, caseConnection());
+            EXPECT_LT(timer.elapsed(), promptMs) << where;
+            EXPECT_TRUE(gate.closed()) << where;
+            EXPECT_TRUE(failsAtOnce(gate.connection())) << where;
+            EXPECT_EQ(environmentAddress(), addressOfBus(runtime, spelled)) << where;
+        }
     }
 }
 
@@ -141,12 +173,32 @@ TEST(SessionBusGateTest, QtsSessionBusIsTheGatesOnALiveBus)
     EXPECT_EQ(QDBusConnection::sessionBus().baseService(), gate.connection().baseService());
 }
 
-void expectQtsSessionBusFailsAtOnce(test::BusKind kind)
+// Something asked Qt for the session bus first, on a bus the gate would close: closing it would
+// take Qt's own connection from under it.
+TEST(SessionBusGateTest, QtsSessionBusMadeBeforeTheGateIsLeftAsItIs)
+{
+    test::TempTree runtime;
+    test::FakeBus bus(runtime.root().at("/bus").string(), test::BusKind::helloOnly);
+    ASSERT_TRUE(bus.start().listening());
+    const test::ScopedEnv address(addressVariable, bus.address());
+    const QString early = QDBusConnection::sessionBus().baseService();
+    ASSERT_FALSE(early.isEmpty());
+    const test::HeardDiagnostics log;
+    for (int made = 0; made < 2; ++made) {
+        const SessionBusGate gate(limit);
+        EXPECT_FALSE(gate.closed());
+        EXPECT_EQ(gate.connection().baseService(), early);
+    }
+    EXPECT_EQ(QDBusConnection::sessionBus().baseService(), early);
+    EXPECT_EQ(log.count(diag::Area::desktop, diag::Severity::warning, "made before"), 1U);
+}
+
+void expectQtsSessionBusFailsAtOnce(test::BusKind kind, Spelled spelled = Spelled::asBound)
 {
     test::TempTree runtime;
     test::FakeBus bus(runtime.root().at("/bus").string(), kind);
     ASSERT_TRUE(bus.start().listening());
-    const test::ScopedEnv address(addressVariable, bus.address());
+    const test::ScopedEnv address(addressVariable, addressOfBus(runtime, spelled));
     QElapsedTimer timer;
     timer.start();
     const SessionBusGate gate(limit);
@@ -169,6 +221,11 @@ TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusAnswersOnlyTheFirstCo
 TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusAnswersNothingAfterHello)
 {
     expectQtsSessionBusFailsAtOnce(test::BusKind::helloOnly);
+}
+
+TEST(SessionBusGateTest, QtsSessionBusFailsAtOnceWhenTheBusAnswersOnlyTheFirstConnectionThroughALink)
+{
+    expectQtsSessionBusFailsAtOnce(test::BusKind::firstOnly, Spelled::throughALink);
 }
 
 } // namespace

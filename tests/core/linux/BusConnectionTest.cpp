@@ -55,6 +55,7 @@ const char* nameOf(BusKind kind)
     case BusKind::firstOnly: return "first connection only";
     case BusKind::helloOnly: return "Hello only";
     case BusKind::floods: return "floods";
+    case BusKind::firstAcceptedOnly: return "first accepted only";
     }
     return "";
 }
