@@ -13,10 +13,22 @@
 
 namespace orvane::test {
 
+// A new folder "<stem>-XXXXXX" under the system's temporary folder. Thrown, the reason fails the
+// test that asked for it; an empty path would have put its files in the current folder, the
+// source tree perhaps.
+inline std::filesystem::path madeTemporaryFolder(const std::string& stem)
+{
+    const std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::string name = pattern;
+    if (::mkdtemp(name.data()) == nullptr)
+        throw std::system_error(errno, std::generic_category(), "no folder made from " + pattern);
+    return name;
+}
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() : path(made()) {}
+    TempFolder() : path(madeTemporaryFolder("orvane-store")) {}
     ~TempFolder()
     {
         std::error_code error;
@@ -34,18 +46,6 @@ public:
     std::optional<std::string> read(const std::string& name) const { return sys::readFile(path / name); }
 
     std::filesystem::path path;
-
-private:
-    // Thrown, the reason fails the test that asked for the folder; an empty path would have put
-    // its files in the current folder, the source tree perhaps.
-    static std::filesystem::path made()
-    {
-        const std::string pattern = (std::filesystem::temp_directory_path() / "orvane-store-XXXXXX").string();
-        std::string name = pattern;
-        if (::mkdtemp(name.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "no folder made from " + pattern);
-        return name;
-    }
 };
 
 // Every name under the folder, links as links, with what each plain file holds.

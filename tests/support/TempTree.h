@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/linux/SysRoot.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +13,7 @@ namespace orvane::test {
 // A throw-away filesystem root for cases that no shipped fixture tree shows.
 class TempTree {
 public:
-    TempTree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-tree-XXXXXX").string();
-        base_ = ::mkdtemp(pattern.data());
-    }
+    TempTree() : base_(madeTemporaryFolder("orvane-tree")) {}
     ~TempTree()
     {
         std::error_code ignored;
