@@ -18,6 +18,8 @@ chmod 755 "$work"
 user=65534
 
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups "$@"; }
+# The same for a process started in the background, so that $! is the user's process itself.
+as_user_exec() { exec setpriv --reuid=$user --regid=$user --clear-groups "$@"; }
 
 # case name, what is at settings.json (a link to a "file" of root's or to "nowhere", the user's
 # "own" file, or "none": no folders at all), and the change ("cloud" or "key"). Two cases run in
@@ -123,7 +125,6 @@ restore_sysctl() {
   sysctl -q -w fs.protected_symlinks="$symlinks" fs.protected_hardlinks="$hardlinks"
 }
 trap 'restore_sysctl; end_work_folder 2>/dev/null' EXIT
-sysctl -q -w fs.protected_symlinks=0 fs.protected_hardlinks=0
 
 # Every file of root's below `folder`, with its owner, mode and sha256.
 files_of() {
@@ -145,7 +146,7 @@ files_of() {
 # swapped    root in the user's home (sudo -E), while the user swaps its config/Orvane folder
 #            for a link to a folder of root's alone, again and again;
 # hardlink   root in the user's home (sudo -E), where the user's config/Orvane/settings.json is a
-#            hard link to a settings file of root's alone.
+#            hard link to a settings file that only root may read, in a folder anyone may enter.
 run_root_case() {
   local name=$1 planted=$2 refused=$3
   echo "== $name: $planted, $refused refused"
@@ -166,7 +167,7 @@ run_root_case() {
       printf '{"root": "readable"}\n' > "$top/inner/inner.json"
       chmod 644 "$top/inner/inner.json"
       ln -s "$top/sticky" "$roothome/data/Orvane"
-      as_user python3 - "$top/sticky" "$top/inner/inner.json" <<'PY'
+      as_user /usr/bin/python3 - "$top/sticky" "$top/inner/inner.json" <<'PY'
 import errno, os, sys
 sticky, target = sys.argv[1], sys.argv[2]
 os.symlink(target, sticky + "/history.json")
@@ -195,22 +196,25 @@ PY
         chmod 600 "$private/cfg/$file"
       done
       printf '{"sync": true, "ping": false, "wifiName": false, "interval": 1}\n' > "$home/config/Orvane/settings.json"
-      if [ "$planted" = hardlink ]; then
-        rm "$home/config/Orvane/settings.json"
-        chown -hR $user:$user "$home"
-        as_user ln "$private/cfg/settings.json" "$home/config/Orvane/settings.json"
-      fi
       chown -hR $user:$user "$home"
+      if [ "$planted" = hardlink ]; then
+        mkdir -p "$top/etc"
+        printf '%s\n' "$settings" > "$top/etc/settings.json"
+        chmod 600 "$top/etc/settings.json"
+        rm "$home/config/Orvane/settings.json"
+        as_user ln "$top/etc/settings.json" "$home/config/Orvane/settings.json"
+      fi
       ;;
   esac
   [ -d "$home" ] && chown -h $user:$user "$home" "$home/config" 2>/dev/null || true
   echo "    before, the files of root's alone and the sticky folder's:"
   files_of "$private"
+  [ -d "$top/etc" ] && files_of "$top/etc"
   [ -d "$top/sticky" ] && find "$top/sticky" -maxdepth 1 -printf '      sticky/%P %u %m %y\n' | grep -v "sticky/ \|links" | sort
   local racer=
   case $planted in
     sticky-race)
-      as_user python3 -c '
+      as_user_exec /usr/bin/python3 -c '
 import os, sys
 while True:
     try:
@@ -220,7 +224,7 @@ while True:
       racer=$!
       ;;
     swapped)
-      as_user python3 -c '
+      as_user_exec /usr/bin/python3 -c '
 import os, sys
 folder, link, aside = sys.argv[1], sys.argv[2], sys.argv[1] + ".real"
 while True:
@@ -246,13 +250,14 @@ while True:
   [ -n "$racer" ] && { kill "$racer" 2>/dev/null || true; wait "$racer" 2>/dev/null || true; }
   echo "    after:"
   files_of "$private"
+  [ -d "$top/etc" ] && files_of "$top/etc"
   [ -d "$top/sticky" ] && find "$top/sticky" -maxdepth 1 -printf '      sticky/%P %u %m %y\n' | grep -v "sticky/ \|links" | sort
   echo "    files of root's alone opened for reading or writing (not O_PATH):"
-  grep -E "= [0-9]+<($private|$top/inner)/[^>]*>" "$top/trace.txt" | grep -v O_PATH |
+  # A hard link's file shows under the name it was opened by: there, the user's name is root's file.
+  local secrets="$private/|$top/inner/|$top/etc/"
+  [ "$planted" = hardlink ] && secrets+="|$home/config/Orvane/settings.json"
+  grep -E "= [0-9]+<($secrets)[^>]*>" "$top/trace.txt" | grep -v O_PATH |
     sed -E "s/.*= [0-9]+<([^>]*)>.*/\1/; s|$top/||" | sort | uniq -c | sed 's/^/     /' || true
-  echo "    made, linked, renamed or removed in folders of root's alone:"
-  grep -E "^[0-9]+ +(link|linkat|rename|renameat2?|unlink|unlinkat|mkdir|mkdirat)\(" "$top/trace.txt" |
-    grep -E "<($private|$top/inner)[/>]" | grep -v "= -1" | sed -E "s/^[0-9]+ +//; s|$top/||g" | head -5 | sed 's/^/      /' || true
   grep -i "another user\|reached through\|kept aside\|cannot be" "$top/out.txt" | sed "s|$top/||g" | sort -u | sed 's/^/    log: /' | head -5 || true
 }
 
@@ -264,8 +269,10 @@ run_case empty-home none cloud
 run_case root-chain chain cloud
 run_case root-folder-chain folder-chain cloud
 
+sysctl -q -w fs.protected_symlinks=0 fs.protected_hardlinks=0
 run_root_case sticky-emlink sticky none
 run_root_case sticky-race sticky-race none
 run_root_case gone-dotdot gone none
-run_root_case swapped-no-openat2 swapped openat2:error=ENOSYS
+# The swap wins only now and then: several runs.
+for run in $(seq 10); do run_root_case swapped-no-openat2-$run swapped openat2:error=ENOSYS; done
 run_root_case hardlink hardlink none
