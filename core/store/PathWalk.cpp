@@ -85,7 +85,8 @@ private:
         if (!fd)
             return {.found = std::nullopt, .fd = {}, .error = errno};
         auto found = writer_.lookOpen(fd.get(), path);
-        return {.found = std::move(found), .fd = std::move(fd), .error = found ? 0 : EIO};
+        const int error = found ? 0 : EIO;
+        return {.found = std::move(found), .fd = std::move(fd), .error = error};
     }
 
     const StoreWriter& writer_;
