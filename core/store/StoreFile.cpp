@@ -71,16 +71,16 @@ StoreFile::Reading unreadable() { return {.found = StoreFile::Found::unreadable,
 bool surelyMissing(const WalkedPath& walked) { return !walked.found && !walked.loops && !walked.blocked && walked.folder; }
 
 // Root reads a file of its own only in a folder of its own, and one with a second name only
-// where no one else may make names: in another user's folder, or one others may write in, a
-// file of root's may be a hard link another user gave to any file of root's. Another user's
-// file is that user's, read as theirs.
+// where no one else may make names: another user who may make names in a folder can give one
+// to any file of root's. In another user's folder it reads only what that user owns, and in a
+// folder open to all, what each user put there.
 bool mayRead(const WalkedPath& walked, uid_t uid)
 {
-    if (!sys::ownedBy(*walked.found, uid))
-        return true;
-    if (!sys::ownedBy(walked.folderFound, uid))
-        return false;
-    return !openToOthers(walked.folderFound) || walked.found->st_nlink <= 1;
+    const struct stat& folder = walked.folderFound;
+    const struct stat& file = *walked.found;
+    if (sys::ownedBy(folder, uid))
+        return !sys::ownedBy(file, uid) || !openToOthers(folder) || file.st_nlink <= 1;
+    return !sys::ownedBy(file, uid) && (sys::ownedBy(file, folder.st_uid) || openToOthers(folder));
 }
 
 // The file a root's walk reached, opened in the folder the walk holds and read only when it is

@@ -70,6 +70,10 @@ std::vector<Planted> planted()
              fs::create_directories(at / "home/config");
              fs::create_hard_link(at / "secret/settings.json", at / "home/config/settings.json");
          }, "home/config/settings.json", {{"home", nobody}, {"home/config/settings.json", 0}}, StoreFile::Found::unreadable},
+        {"a third user's file in another user's folder", [](const auto& at) {
+             fs::create_directories(at / "home/config");
+             at.write("home/config/settings.json", usersText);
+         }, "home/config/settings.json", {{"home", nobody}, {"home/config/settings.json", 1001}}, StoreFile::Found::unreadable},
     };
 }
 
