@@ -154,7 +154,7 @@ bool keepFileAside(const fs::path& target, const fs::path& aside)
 {
     const sys::FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
-        return false;
+        return errno == ENOENT;
     return keepFileAside(folder.get(), target.filename().string(), aside.filename().string());
 }
 

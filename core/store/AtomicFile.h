@@ -22,8 +22,8 @@ enum class Durability {
 // has checked: `name` is replaced in one step, as written above.
 bool replaceFileIn(int folder, std::string_view name, std::span<const std::string_view> pieces, Durability durability);
 
-// Keeps the current file at target under aside, replacing an earlier copy, before the target
-// is overwritten. A missing target needs nothing kept and succeeds. A link at either name is
+// Keeps the current file at target under aside, a name in the same folder, replacing an
+// earlier copy, before the target is overwritten. A missing target needs nothing kept and succeeds. A link at either name is
 // never followed: one at the target is kept aside itself, one at "<aside>.tmp" is removed.
 bool keepFileAside(const std::filesystem::path& target, const std::filesystem::path& aside);
 // The same for `name` in an open folder, kept as `aside` in that folder.
