@@ -21,14 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
-void syncFolder(const fs::path& folder)
-{
-    const sys::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd)
-        ::fsync(fd.get());
-}
-
 // The same length and letters as mkstemp's, so a name is told from others the same way.
 constexpr size_t randomLength = 6;
 constexpr std::string_view nameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -74,11 +66,52 @@ sys::FileDescriptor createTemporary(int folder, std::string_view name, std::stri
     return {};
 }
 
-void removeIfPlainFile(const fs::path& path)
+// Makes a rename in the folder survive a power loss; a failure here leaves a correct file.
+void syncFolder(int folder) { ::fsync(folder); }
+
+void removePlainFileIn(int folder, const std::string& name)
 {
-    std::error_code error;
-    if (fs::is_regular_file(fs::symlink_status(path, error)))
-        fs::remove(path, error);
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
+// A copy of a plain file, read without following a link at its name, as a new file that no
+// link at the copy's name can turn into a write elsewhere.
+bool copyIn(int folder, const std::string& name, const std::string& copy)
+{
+    const sys::FileDescriptor from(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!from || ::fstat(from.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    sys::FileDescriptor to(::openat(folder, copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!to)
+        return false;
+    char chunk[65536];
+    ssize_t got = 0;
+    while ((got = ::read(from.get(), chunk, sizeof chunk)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || !sys::writeAll(to.get(), std::string_view(chunk, static_cast<size_t>(got)))) {
+            ::unlinkat(folder, copy.c_str(), 0);
+            return false;
+        }
+    }
+    if (!to.close()) {
+        ::unlinkat(folder, copy.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+// A second name for the file costs nothing and needs no read of a file that may be unreadable;
+// linkat gives a link at the name a second name of its own, never its target's. Where no
+// second name can be made (a filesystem without hard links, a full link count) a copy is made.
+bool secondNameIn(int folder, const std::string& name, const std::string& second)
+{
+    if (::linkat(folder, name.c_str(), folder, second.c_str(), 0) == 0)
+        return true;
+    return errno != EEXIST && copyIn(folder, name, second);
 }
 
 } // namespace
@@ -113,31 +146,37 @@ bool replaceFileIn(int folder, std::string_view name, std::span<const std::strin
         return false;
     }
     if (durability == Durability::synced)
-        ::fsync(folder); // as syncFolder does
+        syncFolder(folder);
     return true;
 }
 
 bool keepFileAside(const fs::path& target, const fs::path& aside)
 {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0)
+    const sys::FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
         return errno == ENOENT;
-    // A second name for the same file costs nothing and needs no read of a file that may be
-    // unreadable; a filesystem without hard links gets a copy instead.
-    const std::string temporary = aside.string() + ".tmp";
-    ::unlink(temporary.c_str());
-    if (::link(target.c_str(), temporary.c_str()) != 0) {
-        std::error_code error;
-        if (!fs::copy_file(target, temporary, fs::copy_options::overwrite_existing, error)) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
+    return keepFileAside(folder.get(), target.filename().string(), aside.filename().string());
+}
+
+bool keepFileAside(int folder, std::string_view name, std::string_view aside)
+{
+    const std::string file(name);
+    struct stat info {};
+    if (::fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    const std::string temporary = std::string(aside) + ".tmp";
+    bool made = false;
+    // Anyone who may write in the folder could put a name at the temporary one again as soon
+    // as it is removed: a few tries, then the file is not kept.
+    for (int attempt = 0; attempt < 3 && !made; ++attempt) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        made = secondNameIn(folder, file, temporary);
     }
-    if (::rename(temporary.c_str(), aside.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!made || ::renameat(folder, temporary.c_str(), folder, std::string(aside).c_str()) != 0) {
+        removePlainFileIn(folder, temporary);
         return false;
     }
-    syncFolder(folderOf(aside));
+    syncFolder(folder);
     return true;
 }
 
@@ -145,13 +184,13 @@ void removeLeftoverTemporaries(const fs::path& target, const fs::path& aside)
 {
     const sys::FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder)
-        removeLeftoverTemporaries(folder.get(), target.filename().string());
-    if (!aside.empty())
-        removeIfPlainFile(aside.string() + ".tmp");
+        removeLeftoverTemporaries(folder.get(), target.filename().string(), aside.empty() ? "" : aside.filename().string());
 }
 
-void removeLeftoverTemporaries(int folder, std::string_view name)
+void removeLeftoverTemporaries(int folder, std::string_view name, std::string_view aside)
 {
+    if (!aside.empty())
+        removePlainFileIn(folder, std::string(aside) + ".tmp");
     // The listing reads through a descriptor of its own, which it takes over and closes.
     sys::FileDescriptor listed(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     DIR* listing = listed ? ::fdopendir(listed.get()) : nullptr;

@@ -22,16 +22,19 @@ enum class Durability {
 // has checked: `name` is replaced in one step, as written above.
 bool replaceFileIn(int folder, std::string_view name, std::span<const std::string_view> pieces, Durability durability);
 
-// Keeps the current file at target under aside, replacing an earlier copy, before the target
-// is overwritten. A missing target needs nothing kept and succeeds.
+// Keeps the current file at target under aside, a name in the same folder, replacing an
+// earlier copy, before the target is overwritten. A missing target needs nothing kept and succeeds. A link at either name is
+// never followed: one at the target is kept aside itself, one at "<aside>.tmp" is removed.
 bool keepFileAside(const std::filesystem::path& target, const std::filesystem::path& aside);
+// The same for `name` in an open folder, kept as `aside` in that folder.
+bool keepFileAside(int folder, std::string_view name, std::string_view aside);
 
 // Removes what a write or a keeping aside of this target that was cut short (a kill, a power
 // loss) left beside it: ".<name>.XXXXXX" and "<aside>.tmp". Only while no other writer of the
 // target can be at work, as at the start of the one running instance.
 void removeLeftoverTemporaries(const std::filesystem::path& target, const std::filesystem::path& aside = {});
-// The same for the file `name` in an open folder, without an aside.
-void removeLeftoverTemporaries(int folder, std::string_view name);
+// The same for the file `name` in an open folder.
+void removeLeftoverTemporaries(int folder, std::string_view name, std::string_view aside = {});
 
 // The folder a file's name is in: "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& file);

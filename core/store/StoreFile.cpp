@@ -6,11 +6,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -41,34 +38,23 @@ std::optional<std::string> readOpen(int fd, size_t maxSize)
 // Enough numbered names for every damaged copy a user could plausibly collect.
 constexpr int maxNumberedCopies = 100;
 
-bool keepNumberedCopy(const std::filesystem::path& file)
+bool presentIn(int folder, const std::string& name)
 {
-    const auto present = [](const std::filesystem::path& path) {
-        std::error_code error;
-        return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    };
-    if (!present(file))
-        return true;
-    for (int n = 1; n <= maxNumberedCopies; ++n) {
-        auto aside = file;
-        aside += n == 1 ? std::string(".bad") : ".bad-" + std::to_string(n);
-        if (!present(aside))
-            return std::rename(file.c_str(), aside.c_str()) == 0;
-    }
-    return false;
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
-// Opens a path that holds no link, failing where one has appeared since it was walked, so that
-// no one can swap a link into the way between the judging and the opening.
-sys::FileDescriptor openWithoutLinks(const std::filesystem::path& path, int flags)
+// Moved aside by a rename in its folder, so a link at the name is moved, never followed.
+bool keepNumberedCopy(int folder, const std::string& name)
 {
-    open_how how{.flags = static_cast<uint64_t>(flags | O_NOFOLLOW), .mode = 0, .resolve = RESOLVE_NO_SYMLINKS};
-    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
-        return sys::FileDescriptor(static_cast<int>(fd));
-    // A kernel before 5.6 (or a filter that hides the call): the name itself is not followed,
-    // and a reader compares what it opened with what the walk found.
-    return sys::FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW));
+    if (!presentIn(folder, name))
+        return true;
+    for (int n = 1; n <= maxNumberedCopies; ++n) {
+        const std::string aside = name + (n == 1 ? std::string(".bad") : ".bad-" + std::to_string(n));
+        if (!presentIn(folder, aside))
+            return ::renameat(folder, name.c_str(), folder, aside.c_str()) == 0;
+    }
+    return false;
 }
 
 bool sameFile(int fd, const struct stat& walked)
@@ -79,32 +65,78 @@ bool sameFile(int fd, const struct stat& walked)
 
 StoreFile::Reading unreadable() { return {.found = StoreFile::Found::unreadable, .text = {}}; }
 
-// The file a root's walk reached, read only when it is still the one the walk judged.
-StoreFile::Reading readWalked(const WalkedPath& walked, size_t maxSize)
+// Nothing is at the end of root's walk, and nothing could be hidden there: no loop of links, and
+// no folder on the way that could not be looked into.
+bool surelyMissing(const WalkedPath& walked) { return !walked.found && !walked.loops && !walked.blocked && walked.folder; }
+
+// Root reads a file of its own only in a folder of its own, and one with a second name only
+// where no one else may make names: another user who may make names in a folder can give one
+// to any file of root's. In another user's folder it reads only what that user owns, and in a
+// folder open to all, what each user put there.
+bool mayRead(const WalkedPath& walked, uid_t uid)
 {
-    if (!walked.found) {
-        struct stat info {};
-        const bool missing = !walked.loops && ::lstat(walked.end.c_str(), &info) != 0 && errno == ENOENT;
-        return missing ? StoreFile::Reading{.found = StoreFile::Found::nothing, .text = {}} : unreadable();
-    }
-    if (S_ISLNK(walked.found->st_mode))
+    const struct stat& folder = walked.folderFound;
+    const struct stat& file = *walked.found;
+    if (sys::ownedBy(folder, uid))
+        return !sys::ownedBy(file, uid) || !openToOthers(folder) || file.st_nlink <= 1;
+    return !sys::ownedBy(file, uid) && (sys::ownedBy(file, folder.st_uid) || openToOthers(folder));
+}
+
+// The file a root's walk reached, opened in the folder the walk holds and read only when it is
+// still the one the walk judged.
+StoreFile::Reading readWalked(const WalkedPath& walked, size_t maxSize, uid_t uid)
+{
+    if (!walked.found)
+        return surelyMissing(walked) ? StoreFile::Reading{.found = StoreFile::Found::nothing, .text = {}} : unreadable();
+    if (S_ISLNK(walked.found->st_mode) || walked.beyond.size() != 1 || !mayRead(walked, uid))
         return unreadable();
-    const auto fd = openWithoutLinks(walked.end, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const sys::FileDescriptor fd(::openat(walked.folder.get(), walked.beyond.front().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     auto text = fd && sameFile(fd.get(), *walked.found) ? readOpen(fd.get(), maxSize) : std::nullopt;
     if (!text)
         return unreadable();
     return {.found = StoreFile::Found::text, .text = std::move(*text)};
 }
 
-// Replaces the file in its folder, reached without a link.
-bool writeWithoutLinks(const std::filesystem::path& target, std::span<const std::string_view> pieces)
+// The folder of the walk's end opened for writing in it, after the folders missing on the way
+// are made, each in the one before and entered without following a link; `names` of the
+// walk's names beyond its last folder are folders. None where a folder cannot be made or
+// entered, or is no folder.
+sys::FileDescriptor openMadeFolders(const WalkedPath& walked, size_t names)
 {
-    const auto folder = openWithoutLinks(folderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return folder && replaceFileIn(folder.get(), target.filename().string(), pieces, Durability::synced);
+    if (!walked.folder || walked.leadsNowhere)
+        return {};
+    sys::FileDescriptor at(::openat(walked.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (size_t n = 0; at && n < names && n < walked.beyond.size(); ++n) {
+        const char* name = walked.beyond[n].c_str();
+        // Folders a store makes are open to no one else's writes, whatever the umask, so that
+        // root's own are never refused as ones others may change.
+        if (::mkdirat(at.get(), name, 0755) != 0 && errno != EEXIST)
+            return {};
+        at = sys::FileDescriptor(::openat(at.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return at;
 }
 
-// Folders a store makes are open to no one else's writes, whatever the umask, so that root's
-// own are never refused as ones others may change.
+// The folder holding the walk's end, when the end's folder was reached.
+sys::FileDescriptor openEndsFolder(const WalkedPath& walked)
+{
+    if (walked.beyond.size() != 1)
+        return {};
+    return openMadeFolders(walked, 0);
+}
+
+sys::FileDescriptor openFolder(const std::filesystem::path& folder)
+{
+    return sys::FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The route of a writer whose way is not judged.
+WalkedPath unjudged(const std::filesystem::path& file)
+{
+    return {.way = Way::own, .name = file, .end = file, .found = std::nullopt};
+}
+
+// Folders a store makes by name, for a writer whose folders are not judged.
 bool makeFolders(const std::filesystem::path& folder)
 {
     std::filesystem::path made;
@@ -123,6 +155,14 @@ std::optional<struct stat> lookAt(const std::filesystem::path& path)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+std::optional<struct stat> lookInto(int fd, const std::filesystem::path&)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
         return std::nullopt;
     return info;
 }
@@ -146,7 +186,7 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, size
     return readOpen(fd.get(), maxSize);
 }
 
-StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt, .readLink = linkTargetAt}; }
+StoreWriter StoreWriter::running() { return {.uid = ::geteuid(), .look = lookAt, .readLink = linkTargetAt, .lookOpen = lookInto}; }
 
 bool mayWriteIn(const std::filesystem::path& folder, const StoreWriter& writer)
 {
@@ -160,9 +200,13 @@ StoreFolder prepareStoreFolder(const std::filesystem::path& folder, const StoreW
 {
     if (!mayWriteIn(folder, writer))
         return StoreFolder::anotherUsers;
-    // A link that leads nowhere stops the making of folders: each is made with mkdir at its own
-    // name, which fails on a link, and no link is followed to make its target.
-    return makeFolders(folder) ? StoreFolder::ready : StoreFolder::unusable;
+    if (writer.uid != 0)
+        return makeFolders(folder) ? StoreFolder::ready : StoreFolder::unusable;
+    // Judged again as it is made, one folder at a time, so that what is made is what was judged.
+    const auto walked = openPath(folder, writer, LinkAtName::followed);
+    if (walked.way != Way::own)
+        return StoreFolder::anotherUsers;
+    return openMadeFolders(walked, walked.beyond.size()) ? StoreFolder::ready : StoreFolder::unusable;
 }
 
 StoreFile::StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter writer)
@@ -173,21 +217,21 @@ StoreFile::StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter w
 StoreFile::Route StoreFile::route() const
 {
     if (writer_.uid == 0) {
-        auto walked = walkPath(file_, writer_, rules_.link);
-        const bool own = walked.way == Way::own;
+        auto walked = openPath(file_, writer_, rules_.link);
         // A link to a device, a pipe or a folder, or round in a loop, leads to no file of a
         // store's: the link itself is what is kept aside and replaced, never what it leads to.
         const bool noFile = walked.loops || (walked.found && !S_ISREG(walked.found->st_mode));
-        const auto target = !own ? file_ : noFile ? walked.name : walked.end;
+        if (walked.way == Way::own && noFile && rules_.link == LinkAtName::followed)
+            walked = openPath(file_, writer_, LinkAtName::replaced);
+        const auto target = walked.way == Way::own ? walked.end : file_;
         return {.way = walked.way, .target = target, .walked = std::move(walked)};
     }
-    const WalkedPath unjudged{.way = Way::own, .name = file_, .end = file_, .found = std::nullopt, .loops = false};
     if (rules_.link == LinkAtName::replaced)
-        return {.way = Way::own, .target = file_, .walked = unjudged};
+        return {.way = Way::own, .target = file_, .walked = unjudged(file_)};
     const auto linked = resolveLinks(file_);
     struct stat info {};
     const bool noFile = ::lstat(linked.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-    return {.way = Way::own, .target = noFile ? file_ : linked, .walked = unjudged};
+    return {.way = Way::own, .target = noFile ? file_ : linked, .walked = unjudged(file_)};
 }
 
 bool StoreFile::permitted(const Route& route) const
@@ -197,7 +241,7 @@ bool StoreFile::permitted(const Route& route) const
     case Way::own:
         return true;
     case Way::throughOthers:
-        if (walkPath(folderOf(file_), writer_, LinkAtName::followed).way != Way::pastOthers) {
+        if (openPath(folderOf(file_), writer_, LinkAtName::followed).way != Way::pastOthers) {
             diag::warnOnce(rules_.area, "another user's link " + file_.string(),
                            file_.string() + " is reached through a link that another user owns or could change, and"
                                             " running as root this program follows no such link, nor reads or writes"
@@ -235,7 +279,7 @@ StoreFile::Reading StoreFile::read() const
             permitted(way);
             return unreadable();
         }
-        return readWalked(way.walked, rules_.maxSize);
+        return readWalked(way.walked, rules_.maxSize, writer_.uid);
     }
     const bool follow = rules_.link == LinkAtName::followed;
     struct stat info {};
@@ -256,10 +300,10 @@ StoreFolder StoreFile::prepareFolder(const Route& way) const
 {
     if (!permitted(way))
         return StoreFolder::anotherUsers;
-    // Root's target has its links resolved, so one that leads nowhere is caught on the walk.
-    if (way.walked.leadsNowhere)
-        return StoreFolder::unusable;
-    return prepareStoreFolder(folderOf(way.target), writer_);
+    if (writer_.uid != 0)
+        return prepareStoreFolder(folderOf(way.target), writer_);
+    const auto& walked = way.walked;
+    return openMadeFolders(walked, walked.beyond.size() - 1) ? StoreFolder::ready : StoreFolder::unusable;
 }
 
 Saved StoreFile::write(std::span<const std::string_view> pieces) const
@@ -273,8 +317,12 @@ Saved StoreFile::write(std::span<const std::string_view> pieces) const
     case StoreFolder::ready:
         break;
     }
-    // Root's target was walked free of links, and no other user can put one in its way since.
-    const bool written = writer_.uid == 0 ? writeWithoutLinks(way.target, pieces) : writeFileAtomically(way.target, pieces);
+    if (writer_.uid != 0)
+        return writeFileAtomically(way.target, pieces) ? Saved::written : Saved::failed;
+    // Root writes only in the folder its walk holds, so no link put in the way since counts.
+    const auto& walked = way.walked;
+    const auto folder = openMadeFolders(walked, walked.beyond.size() - 1);
+    const bool written = folder && replaceFileIn(folder.get(), walked.beyond.back(), pieces, Durability::synced);
     return written ? Saved::written : Saved::failed;
 }
 
@@ -285,9 +333,13 @@ bool StoreFile::keepAside() const
     const auto way = route();
     if (!permitted(way))
         return false;
+    const auto folder = writer_.uid == 0 ? openEndsFolder(way.walked) : openFolder(folderOf(way.target));
+    if (!folder) // nothing to keep where the file's folder is missing
+        return writer_.uid == 0 ? surelyMissing(way.walked) : errno == ENOENT;
+    const auto name = way.target.filename().string();
     if (rules_.asides == AsideCopies::numbered)
-        return keepNumberedCopy(way.target);
-    return keepFileAside(way.target, asideOf(way.target));
+        return keepNumberedCopy(folder.get(), name);
+    return keepFileAside(folder.get(), name, asideOf(way.target).filename().string());
 }
 
 bool StoreFile::remove() const
@@ -295,7 +347,12 @@ bool StoreFile::remove() const
     const auto way = route();
     if (!permitted(way))
         return false;
-    return ::unlink(way.target.c_str()) == 0 || errno == ENOENT;
+    if (writer_.uid != 0)
+        return ::unlink(way.target.c_str()) == 0 || errno == ENOENT;
+    const auto folder = openEndsFolder(way.walked);
+    if (!folder)
+        return surelyMissing(way.walked);
+    return ::unlinkat(folder.get(), way.walked.beyond.front().c_str(), 0) == 0 || errno == ENOENT;
 }
 
 void StoreFile::removeLeftovers() const
@@ -303,7 +360,11 @@ void StoreFile::removeLeftovers() const
     const auto way = route();
     if (way.way != Way::own)
         return;
-    removeLeftoverTemporaries(way.target, rules_.asides == AsideCopies::latest ? asideOf(way.target) : std::filesystem::path());
+    const auto folder = writer_.uid == 0 ? openEndsFolder(way.walked) : openFolder(folderOf(way.target));
+    if (!folder)
+        return;
+    const auto aside = rules_.asides == AsideCopies::latest ? asideOf(way.target).filename().string() : std::string();
+    removeLeftoverTemporaries(folder.get(), way.target.filename().string(), aside);
 }
 
 } // namespace orvane

@@ -70,7 +70,11 @@ enum class Saved {
 // the file, or at its name, is followed only where every link of the chain and every folder
 // it passes is root's alone, so that a link another user planted or could re-point neither
 // shows root a file that user could not read nor takes a write of root's; a file reached so
-// is neither read nor written, and the log says so once.
+// is neither read nor written, and the log says so once. Root's walk opens each step in the
+// folder before it, and every read and write goes through the last folder it holds open, so a
+// folder swapped for a link after it was judged changes nothing. In another user's folder, or
+// at a name another user holds in a folder others may write in, root reads only that user's
+// plain file, and keeps nothing aside, writes or removes nothing there.
 class StoreFile {
 public:
     StoreFile(std::filesystem::path file, StoreRules rules, StoreWriter writer = StoreWriter::running());

@@ -5,28 +5,62 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <vector>
 
 namespace orvane::test {
 
-// A process running as root that finds `foreign`, and all that is in it, owned by another
-// user, every other folder and link on the way root's, and only the folders in `openToOthers`
-// open to the writes of others, whatever the umask made the rest: what a root run through
-// sudo -E finds in the user's home, made without handing a folder to another user.
-inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign, std::vector<std::filesystem::path> openToOthers = {})
+// What a test shows root in place of what is really at a path: a stat made up from the real one.
+using Relabel = std::function<void(const std::filesystem::path& path, struct stat& info)>;
+
+// A process running as root that sees each real file and link as `relabel` says, whether it
+// looks by name or at what it opened.
+inline StoreWriter rootSeeing(Relabel relabel)
 {
-    return {.uid = 0, .look = [foreign, openToOthers](const std::filesystem::path& path) -> std::optional<struct stat> {
+    return {.uid = 0,
+            .look = [relabel](const std::filesystem::path& path) -> std::optional<struct stat> {
                 struct stat info {};
                 if (::lstat(path.c_str(), &info) != 0)
                     return std::nullopt;
-                const auto inForeign = std::mismatch(foreign.begin(), foreign.end(), path.begin(), path.end()).first == foreign.end();
-                info.st_uid = inForeign ? 1000 : 0;
-                const bool open = std::find(openToOthers.begin(), openToOthers.end(), path) != openToOthers.end();
-                info.st_mode = (info.st_mode & ~mode_t{S_IWGRP | S_IWOTH}) | (open ? S_IWGRP | S_IWOTH : 0);
+                relabel(path, info);
+                return info;
+            },
+            .readLink = linkTargetAt,
+            .lookOpen = [relabel](int fd, const std::filesystem::path& path) -> std::optional<struct stat> {
+                struct stat info {};
+                if (::fstat(fd, &info) != 0)
+                    return std::nullopt;
+                relabel(path, info);
                 return info;
             }};
+}
+
+inline bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// Finds `foreign`, and all that is in it, owned by another user, every other folder and link on
+// the way root's, and only the folders in `openToOthers` open to the writes of others, whatever
+// the umask made the rest.
+inline Relabel anotherUsers(std::filesystem::path foreign, std::vector<std::filesystem::path> openToOthers = {})
+{
+    return [foreign, openToOthers](const std::filesystem::path& path, struct stat& info) {
+        info.st_uid = isWithin(path, foreign) ? 1000 : 0;
+        const bool open = std::find(openToOthers.begin(), openToOthers.end(), path) != openToOthers.end();
+        info.st_mode = (info.st_mode & ~mode_t{S_IWGRP | S_IWOTH}) | (open ? S_IWGRP | S_IWOTH : 0);
+    };
+}
+
+// A process running as root that finds `foreign`, and all that is in it, owned by another
+// user, every other folder and link on the way root's, and only the folders in `openToOthers`
+// open to the writes of others: what a root run through sudo -E finds in the user's home, made
+// without handing a folder to another user.
+inline StoreWriter rootFindingAnotherUsers(std::filesystem::path foreign, std::vector<std::filesystem::path> openToOthers = {})
+{
+    return rootSeeing(anotherUsers(std::move(foreign), std::move(openToOthers)));
 }
 
 // The same process finding every folder root's.
