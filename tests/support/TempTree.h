@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/linux/SysRoot.h"
-#include "support/TempFolder.h"
+#include "TempFolder.h" // beside this file, whichever root the includer names it from
 
 #include <cstdlib>
 #include <filesystem>
