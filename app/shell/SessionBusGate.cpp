@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace orvane {
@@ -101,6 +104,27 @@ void warnClosed(std::chrono::milliseconds limit)
                        + " s; Orvane runs without it and posts no notifications");
 }
 
+// Something at the runtime folder's "bus" that was not taken for the session bus: a link, a socket
+// of another user's, or one in another user's folder. Left to itself, the D-Bus library would look
+// there too, through a link or at whatever another user swaps in.
+std::optional<std::string> runtimeBusRefused(const char* runtimeFolder)
+{
+    if (runtimeFolder == nullptr || runtimeFolder[0] != '/' || std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
+        return std::nullopt;
+    const std::string bus = std::string(runtimeFolder) + "/bus";
+    struct stat info {};
+    if (::lstat(bus.c_str(), &info) != 0)
+        return std::nullopt;
+    return bus;
+}
+
+void warnRefused(const std::string& bus)
+{
+    diag::warnOnce(diag::Area::desktop, "session bus refused " + bus,
+                   bus + " is no socket of this user's own in a runtime folder of this user's; Orvane does not connect"
+                         " to it, runs without a session bus and posts no notifications");
+}
+
 } // namespace
 
 SessionBusGate::SessionBusGate(std::chrono::milliseconds limit, const QString& connectionName) : name_(connectionName)
@@ -108,10 +132,15 @@ SessionBusGate::SessionBusGate(std::chrono::milliseconds limit, const QString& c
     tellQtItsMainThread();
     if (madeBefore(name_))
         return;
-    const auto runtimeSocket = sessionBusSocket(std::getenv("XDG_RUNTIME_DIR"), StoreWriter::running());
-    const std::string address = sys::sessionBusAddress(runtimeSocket);
-    if (address.empty())
+    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+    const std::string address = sys::sessionBusAddress(sessionBusSocket(runtimeFolder, StoreWriter::running()));
+    if (address.empty()) {
+        if (const auto refused = runtimeBusRefused(runtimeFolder)) {
+            warnRefused(*refused);
+            shut();
+        }
         return;
+    }
     // Only silence closes the bus here: one that is gone or refuses this login fails as fast
     // under the library, which may also log in by other means. The check's own connection is
     // closed again before Qt connects.
@@ -167,6 +196,11 @@ SessionBusGate::QtConnect SessionBusGate::connectQt(const std::string& address, 
 void SessionBusGate::close(std::chrono::milliseconds limit)
 {
     warnClosed(limit);
+    shut();
+}
+
+void SessionBusGate::shut()
+{
     closed_ = true;
     QDBusConnection::disconnectFromBus(name_);
     QDBusConnection::connectToBus(QString::fromLatin1(noBus), name_);

@@ -52,6 +52,8 @@ private:
 
     QtConnect connectQt(const std::string& address, std::chrono::milliseconds limit);
     void close(std::chrono::milliseconds limit);
+    // Makes Qt's session connection one to no bus, which fails at once.
+    void shut();
 
     QString name_;
     bool closed_ = false;

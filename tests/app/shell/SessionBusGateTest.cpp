@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace orvane {
@@ -156,6 +157,35 @@ TEST(SessionBusGateTest, OtherBusesAreLeftToQt)
             EXPECT_EQ(gate.connection().isConnected(), *c.connects) << c.name;
         }
         EXPECT_EQ(environmentAddress(), c.address) << c.name;
+    }
+}
+
+// Without an address in the environment, the D-Bus library would take the runtime folder's "bus"
+// as it finds it, through a link or whatever another user swapped in there since: what the gate
+// does not take is kept from Qt too.
+TEST(SessionBusGateTest, ARuntimeFolderBusNotTakenIsKeptFromQt)
+{
+    const struct {
+        const char* name;
+        void (*put)(const std::filesystem::path& atName, const std::filesystem::path& socket);
+    } cases[] = {
+        {"a link to a socket", [](const auto& at, const auto& socket) { std::filesystem::create_symlink(socket, at); }},
+        {"a plain file", [](const auto& at, const auto&) { std::ofstream(at) << "no bus"; }},
+    };
+    const test::ScopedEnv noAddress(addressVariable, std::nullopt);
+    for (const auto& c : cases) {
+        test::TempTree runtime;
+        test::FakeBus bus(runtime.root().at("/elsewhere").string(), test::BusKind::answers);
+        ASSERT_TRUE(bus.start().listening());
+        const std::filesystem::path atName = runtime.root().at("/bus");
+        c.put(atName, runtime.root().at("/elsewhere"));
+        const test::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", atName.parent_path().string());
+        const test::HeardDiagnostics log;
+        const SessionBusGate gate(limit, caseConnection());
+        EXPECT_TRUE(gate.closed()) << c.name;
+        EXPECT_TRUE(failsAtOnce(gate.connection())) << c.name;
+        EXPECT_EQ(log.count(diag::Area::desktop, diag::Severity::warning, "no socket of this user's own"), 1U) << c.name;
+        EXPECT_EQ(environmentAddress(), std::nullopt) << c.name;
     }
 }
 
