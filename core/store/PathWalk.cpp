@@ -147,10 +147,6 @@ private:
         if (part.name == "..")
             return enter(next, steps_.next(folder_, part.name, next));
         const bool last = ahead_.empty();
-        if (last && !nameSeen_) {
-            walked_.name = next;
-            nameSeen_ = true;
-        }
         auto reached = steps_.next(folder_, part.name, next);
         if (!reached.found)
             return finishMissing(next, reached.error, part.inFolderLink);
@@ -223,8 +219,6 @@ private:
         walked_.way = untrusted_ ? Way::pastOthers : Way::own;
         walked_.end = end;
         walked_.found = found;
-        if (!nameSeen_)
-            walked_.name = end;
         if (folder_.found)
             walked_.folderFound = *folder_.found;
         walked_.folder = std::move(folder_.fd);
@@ -237,8 +231,6 @@ private:
         walked_.way = Way::throughOthers;
         walked_.end = at;
         walked_.found.reset();
-        if (!nameSeen_)
-            walked_.name = at;
         done_ = true;
     }
 
@@ -248,11 +240,10 @@ private:
     std::deque<Part> ahead_;
     fs::path at_;
     Reached folder_;
-    WalkedPath walked_{.way = Way::own, .name = {}, .end = {}, .found = std::nullopt};
+    WalkedPath walked_{.way = Way::own, .end = {}, .found = std::nullopt};
     int links_ = 0;
     bool untrusted_ = false;
     bool linked_ = false;
-    bool nameSeen_ = false;
     bool done_ = false;
 };
 

@@ -34,9 +34,7 @@ enum class Way {
 
 struct WalkedPath {
     Way way;
-    // The path's folder with every link in it resolved, and its name.
-    std::filesystem::path name;
-    // Where the path leads: `name`, or where a followed link at the name leads. Free of links.
+    // Where the path leads: its name, or where a followed link at the name leads. Free of links.
     std::filesystem::path end;
     // What is at `end`; nothing when it is missing or the walk stopped before it.
     std::optional<struct stat> found;

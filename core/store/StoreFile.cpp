@@ -133,7 +133,7 @@ sys::FileDescriptor openFolder(const std::filesystem::path& folder)
 // The route of a writer whose way is not judged.
 WalkedPath unjudged(const std::filesystem::path& file)
 {
-    return {.way = Way::own, .name = file, .end = file, .found = std::nullopt};
+    return {.way = Way::own, .end = file, .found = std::nullopt};
 }
 
 // Folders a store makes by name, for a writer whose folders are not judged.
